@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace morvantic {
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenColumns = 80;
+
+// One character cell: a code page 437 byte and its colours.
+struct Cell {
+  std::uint8_t character = ' ';
+  std::uint8_t foreground = 7;  // 0 to 15
+  std::uint8_t background = 0;  // 0 to 7
+  bool blink = false;
+  bool operator==(const Cell&) const = default;
+};
+
+struct Cursor {
+  int row = 1;
+  // 1 to 80; 81 means the last write filled column 80 and the next character or line end
+  // moves to the next row first.
+  int column = 1;
+  bool visible = true;
+  int firstLine = 6;
+  int lastLine = 7;
+  bool operator==(const Cursor&) const = default;
+};
+
+// The state of the text screen: what every console operation acts on, and what the back end
+// shows. Rows and columns are 1-based.
+class Screen {
+ public:
+  Cell& at(int row, int column) { return cells_[row - 1][column - 1]; }
+  const Cell& at(int row, int column) const { return cells_[row - 1][column - 1]; }
+
+  // The characters of a row (or of columns first..last of it), for tests and captures.
+  std::string rowText(int row, int first = 1, int last = kScreenColumns) const;
+
+  Cursor cursor;
+  std::uint8_t foreground = 7;
+  std::uint8_t background = 0;
+  bool blink = false;
+  std::uint8_t border = 0;
+  int regionBottom = 24;  // the scrolling region is rows 1 to regionBottom
+
+ private:
+  std::array<std::array<Cell, kScreenColumns>, kScreenRows> cells_{};
+};
+
+}  // namespace morvantic
