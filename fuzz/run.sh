@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs each for a given time, starting from its seed
+# corpus in fuzz/corpus/<name>/ (the inputs found on the way stay in a scratch folder).
+#   fuzz/run.sh [--seconds N] [target ...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=10
+targets=()
+while (($#)); do
+  case $1 in
+    --seconds) seconds=$2; shift 2 ;;
+    *) targets+=("$1"); shift ;;
+  esac
+done
+
+if ! command -v clang++ >/dev/null; then
+  echo "fuzz: clang++ is not installed; skipping the fuzz targets"
+  exit 0
+fi
+build="$root/build/fuzz"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DMORVANTIC_FUZZ=ON -DMORVANTIC_BENCH=OFF >/dev/null
+if ((${#targets[@]} == 0)); then
+  for source in "$root"/fuzz/*_fuzz.cpp; do
+    [[ -e $source ]] && targets+=("$(basename "$source" .cpp)")
+  done
+fi
+((${#targets[@]})) || { echo "fuzz: no targets"; exit 0; }
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+
+for target in "${targets[@]}"; do
+  name=${target%_fuzz}
+  work="$build/corpus/$name"
+  mkdir -p "$work"
+  seeds=()
+  [[ -d "$root/fuzz/corpus/$name" ]] && seeds+=("$root/fuzz/corpus/$name")
+  echo "fuzz: $target for ${seconds}s"
+  (cd "$build" && "./$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
+    -rss_limit_mb=2048 "$work" "${seeds[@]}" 2>&1 | grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|==|SUMMARY)' || true)
+  # A crash leaves its input as crash-* in the build folder and a non-zero status above.
+  if compgen -G "$build/crash-*" >/dev/null || compgen -G "$build/leak-*" >/dev/null; then
+    echo "fuzz: $target found a failing input:"; ls "$build"/crash-* "$build"/leak-* 2>/dev/null
+    exit 1
+  fi
+done
