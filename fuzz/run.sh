@@ -34,12 +34,14 @@ for target in "${targets[@]}"; do
   mkdir -p "$work"
   seeds=()
   [[ -d "$root/fuzz/corpus/$name" ]] && seeds+=("$root/fuzz/corpus/$name")
+  rm -f "$build"/crash-* "$build"/leak-* "$build"/timeout-* "$build"/oom-*
   echo "fuzz: $target for ${seconds}s"
   (cd "$build" && "./$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
     -rss_limit_mb=2048 "$work" "${seeds[@]}" 2>&1 | grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|==|SUMMARY)' || true)
   # A crash leaves its input as crash-* in the build folder and a non-zero status above.
-  if compgen -G "$build/crash-*" >/dev/null || compgen -G "$build/leak-*" >/dev/null; then
-    echo "fuzz: $target found a failing input:"; ls "$build"/crash-* "$build"/leak-* 2>/dev/null
+  if compgen -G "$build/crash-*" >/dev/null || compgen -G "$build/leak-*" >/dev/null ||
+     compgen -G "$build/timeout-*" >/dev/null || compgen -G "$build/oom-*" >/dev/null; then
+    echo "fuzz: $target found a failing input:"; ls "$build"/crash-* "$build"/leak-* "$build"/timeout-* "$build"/oom-* 2>/dev/null
     exit 1
   fi
 done
