@@ -3,8 +3,8 @@
 namespace morvantic {
 
 namespace {
-FormField makeField(const char* label, std::int16_t row, const char* helpText, std::int16_t maxLength,
-                    const char* initialValue) {
+FormField makeField(const char* label, std::int16_t row, const char* helpText,
+                    std::int16_t maxLength, const char* initialValue) {
   FormField field;
   field.label = label;
   field.labelRow = row;
@@ -27,7 +27,8 @@ void setUpEntryForm(EntryForm& form) {
       makeField("File Listing to Analyze: ", 5,
                 " Please enter the full path/filename of the file listing to be analyzed.", 45, ""),
       makeField("Name of Report File to Create: ", 6,
-                " Please enter name for report output file, or enter LPT1 to send to printer.", 45, ""),
+                " Please enter name for report output file, or enter LPT1 to send to printer.", 45,
+                ""),
       makeField("Exclude GIF Files From Analysis? (y/N): ", 7,
                 " Should GIF files be excluded from statistics?", 1, "N"),
   };

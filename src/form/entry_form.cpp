@@ -1,13 +1,16 @@
 #include "form/entry_form.h"
 
-#include "platform/keys.h"
+#include "form/edit_loop.h"
+#include "form/form_cells.h"
+#include "form/form_drawing.h"
 
 namespace morvantic {
 
-// Stand-in until the form lands: waits for F10 and returns the initial values.
 void EntryForm::run(Console& console) {
-  while (console.readKey() != Key::F10) {
-  }
+  loadCells(*this);
+  drawForm(*this, console);
+  editLoop(*this, console);
+  closeForm(*this, console);
 }
 
 }  // namespace morvantic
