@@ -109,17 +109,22 @@ TEST(ConsolePlaceCursor, LeftOutArgumentsKeepTheirValues) {
   t.console.placeCursor({}, 12);
   EXPECT_EQ(t.screen().cursor, (Cursor{4, 12, false, 0, 7}));
   t.console.placeCursor({}, {}, 1, 6);
-  EXPECT_EQ(t.screen().cursor, (Cursor{4, 12, true, 6, 6})) << "a left-out last line equals the first";
+  EXPECT_EQ(t.screen().cursor, (Cursor{4, 12, true, 6, 6}))
+      << "a left-out last line equals the first";
 }
 
 TEST(ConsoleArguments, OutOfRangeFailsWithCode5) {
   TestConsole t;
   Console& c = t.console;
   const std::function<void()> bad[] = {
-      [&] { c.placeCursor(0, 1); },       [&] { c.placeCursor(26, 1); },
-      [&] { c.placeCursor(1, 81); },      [&] { c.placeCursor({}, {}, 2); },
-      [&] { c.placeCursor({}, {}, {}, 32); }, [&] { c.setColours(32); },
-      [&] { c.setColours({}, 8); },       [&] { c.setColours({}, {}, 16); },
+      [&] { c.placeCursor(0, 1); },
+      [&] { c.placeCursor(26, 1); },
+      [&] { c.placeCursor(1, 81); },
+      [&] { c.placeCursor({}, {}, 2); },
+      [&] { c.placeCursor({}, {}, {}, 32); },
+      [&] { c.setColours(32); },
+      [&] { c.setColours({}, 8); },
+      [&] { c.setColours({}, {}, 16); },
       [&] { c.setColours(-1); },
   };
   for (const auto& action : bad) EXPECT_EQ(failureCodeOf(action), 5);
@@ -132,9 +137,9 @@ TEST(ConsoleClock, MovesInSteps18Point2TimesASecondWithHundredths) {
     float expected;
   } cases[] = {
       {0.0, 0.0f},
-      {0.05, 0.0f},                  // before the first step
-      {0.06, 0.05f},                 // the first step lies at 0.0549 s
-      {3600.0 + 61.5, 3661.49f},     // 01:01:01.5 falls in the step that started at .49
+      {0.05, 0.0f},               // before the first step
+      {0.06, 0.05f},              // the first step lies at 0.0549 s
+      {3600.0 + 61.5, 3661.49f},  // 01:01:01.5 falls in the step that started at .49
       {86399.99, 86399.96f},
   };
   for (const auto& c : cases) {
@@ -164,7 +169,7 @@ TEST(ConsoleTexts, DateAndTimeWithRoundedCarryingSeconds) {
     int hour, minute, second, hundredth;
     const char* expected;
   } cases[] = {
-      {13, 45, 7, 0, "13:45:07"},  {13, 45, 7, 49, "13:45:07"}, {13, 45, 7, 50, "13:45:08"},
+      {13, 45, 7, 0, "13:45:07"},   {13, 45, 7, 49, "13:45:07"},  {13, 45, 7, 50, "13:45:08"},
       {13, 59, 59, 50, "14:00:00"}, {23, 59, 59, 49, "23:59:59"}, {23, 59, 59, 50, "00:00:00"},
       {0, 0, 0, 0, "00:00:00"},
   };
