@@ -283,22 +283,47 @@ TEST_F(FilesTest, AReadOnlyFileRefusesAnOrdinaryUserWith75) {
   EXPECT_EQ(folder.content("locked.txt"), "keep");
 }
 
-TEST_F(FilesTest, AReadOnlyFileSystemFailsWith70) {
-  std::filesystem::create_directory(folder.at("ro"));
-  const std::string mountPoint = folder.at("ro");
-  const int code = failureInChild(
+// Mounts a tmpfs at the mount point in a mount namespace of the child's own, so that the
+// host's mounts stay as they are, and runs the action there.
+template <typename Action>
+int failureInOwnMount(const std::string& mountPoint, unsigned long flags, const char* options,
+                      Action action) {
+  return failureInChild(
       [&] {
-        // A mount namespace of the child's own, so the host's mounts stay as they are.
         if (::unshare(CLONE_NEWNS) != 0) return false;
         if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
-        return ::mount("none", mountPoint.c_str(), "tmpfs", MS_RDONLY, nullptr) == 0;
+        return ::mount("none", mountPoint.c_str(), "tmpfs", flags, options) == 0;
       },
-      [&] {
-        Files local;
-        local.openForWriting("ro\\report.txt", kReport);
-      });
+      action);
+}
+
+TEST_F(FilesTest, AReadOnlyFileSystemFailsWith70) {
+  std::filesystem::create_directory(folder.at("ro"));
+  const int code = failureInOwnMount(folder.at("ro"), MS_RDONLY, nullptr, [&] {
+    Files local;
+    local.openForWriting("ro\\report.txt", kReport);
+  });
   if (code == 200) GTEST_SKIP() << "no mount namespace here to mount a read-only file system";
   EXPECT_EQ(code, 70);
+}
+
+TEST_F(FilesTest, AFullFolderFailsTheCreateWith67AndAFullDiskTheWriteWith61) {
+  std::filesystem::create_directory(folder.at("full"));
+  // Room for one file only: the second cannot be created.
+  const int create = failureInOwnMount(folder.at("full"), 0, "nr_inodes=2", [&] {
+    Files local;
+    local.openForWriting("full\\first.txt", kReport);
+    local.openForWriting("full\\second.txt", 4);
+  });
+  if (create == 200) GTEST_SKIP() << "no mount namespace here to mount a small file system";
+  EXPECT_EQ(create, 67);
+  const int write = failureInOwnMount(folder.at("full"), 0, "size=4k", [&] {
+    Files local;
+    local.openForWriting("full\\report.txt", kReport);
+    for (int line = 0; line < 1000; ++line) local.writeLine(kReport, std::string(100, 'x'));
+    local.closeAll();
+  });
+  EXPECT_EQ(write, 61);
 }
 
 }  // namespace
