@@ -5,35 +5,68 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <optional>
+#include <utility>
 
 #include "platform/failure.h"
+#include "platform/file_names.h"
 #include "platform/host_errors.h"
+#include "platform/host_names.h"
+#include "platform/interrupt.h"
+#include "platform/output_file.h"
+#include "platform/printer_port.h"
 
 namespace morvantic {
 
 struct Files::Channel {
   std::unique_ptr<LineReader> reader;
-  std::unique_ptr<OutputFile> writer;
+  std::unique_ptr<OutputSink> writer;
+  bool isHostFile = false;  // devices have no identity to compare
   dev_t device = 0;
   ino_t inode = 0;
 };
 
 namespace {
 
-// Until the name layer lands: the typed name with backslashes as slashes is the host path.
-std::string hostPathOf(std::string_view name) {
-  if (name.empty()) fail(FailureCode::BadFileNumber);
-  std::string path(name);
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  return path;
-}
+constexpr const char* kNullDevice = "/dev/null";
+
+// Holds a descriptor until its owner has been built, so that no failure leaks it.
+class OpenDescriptor {
+ public:
+  OpenDescriptor(const std::string& path, int flags, std::int16_t (*failureCode)(int)) {
+    // A fifo's open waits for its other end; a signal meanwhile ends the run.
+    while ((fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0666)) < 0) {
+      if (errno != EINTR) fail(failureCode(errno));
+      checkInterrupt();
+    }
+  }
+  ~OpenDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenDescriptor(const OpenDescriptor&) = delete;
+  OpenDescriptor& operator=(const OpenDescriptor&) = delete;
+
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+  struct stat status() const {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) fail(FailureCode::DeviceIoError);
+    return info;
+  }
+
+ private:
+  int fd_ = -1;
+};
 
 }  // namespace
 
-Files::Files() = default;
-Files::~Files() { closeAllQuietly(); }
+Files::Files() {
+  std::signal(SIGPIPE, SIG_IGN);
+}
+Files::~Files() {
+  closeAllQuietly();
+}
 
 Files::Channel& Files::slot(int channel) {
   if (channel < 1 || channel > kChannels) fail(FailureCode::BadFileNumber);
@@ -41,9 +74,22 @@ Files::Channel& Files::slot(int channel) {
   return *channels_[channel];
 }
 
+Files::Channel& Files::freeSlot(int channel) {
+  Channel& c = slot(channel);
+  if (c.reader || c.writer) fail(FailureCode::FileAlreadyOpen);
+  return c;
+}
+
 bool Files::isOpen(int channel) const {
   return channel >= 1 && channel <= kChannels && channels_[channel] &&
          (channels_[channel]->reader || channels_[channel]->writer);
+}
+
+bool Files::isOpenFile(dev_t device, ino_t inode) const {
+  for (const auto& c : channels_)
+    if (c && (c->reader || c->writer) && c->isHostFile && c->device == device && c->inode == inode)
+      return true;
+  return false;
 }
 
 LineReader& Files::reader(int channel) {
@@ -52,50 +98,87 @@ LineReader& Files::reader(int channel) {
   return *c.reader;
 }
 
-OutputFile& Files::writer(int channel) {
+OutputSink& Files::writer(int channel) {
   Channel& c = slot(channel);
   if (!c.writer) fail(FailureCode::BadFileNumber);
   return *c.writer;
 }
 
 void Files::openForReading(std::string_view name, int channel) {
-  const std::string path = hostPathOf(name);
-  Channel& c = slot(channel);
-  if (c.reader || c.writer) fail(FailureCode::FileAlreadyOpen);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail(openForReadingFailureCode(errno));
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    fail(FailureCode::PathFileAccessError);
+  slot(channel);
+  const TypedName typed = parseTypedName(name);
+  Channel& c = freeSlot(channel);
+  switch (typed.device) {
+    case DeviceName::printer:
+      fail(FailureCode::FileNotFound);
+    case DeviceName::unavailable:
+      fail(FailureCode::DeviceUnavailable);
+    case DeviceName::null: {
+      OpenDescriptor fd(kNullDevice, O_RDONLY, openForReadingFailureCode);
+      c.reader = std::make_unique<LineReader>(fd.get());
+      fd.release();
+      return;
+    }
+    case DeviceName::none:
+      break;
   }
+  const std::string folder = hostFolderOf(typed);
+  if (typed.file.empty()) fail(FailureCode::PathFileAccessError);  // the name ends in a folder
+  const std::string entry = findEntry(folder, typed.file);
+  if (entry.empty()) fail(FailureCode::FileNotFound);
+  OpenDescriptor fd(joinHostPath(folder, entry), O_RDONLY, openForReadingFailureCode);
+  const struct stat info = fd.status();
+  if (S_ISDIR(info.st_mode)) fail(FailureCode::PathFileAccessError);
+  c.reader = std::make_unique<LineReader>(fd.get());
+  fd.release();
+  c.isHostFile = true;
   c.device = info.st_dev;
   c.inode = info.st_ino;
-  c.reader = std::make_unique<LineReader>(fd);
 }
 
 void Files::openForWriting(std::string_view name, int channel) {
-  const std::string path = hostPathOf(name);
-  Channel& c = slot(channel);
-  if (c.reader || c.writer) fail(FailureCode::FileAlreadyOpen);
+  slot(channel);
+  const TypedName typed = parseTypedName(name);
+  Channel& c = freeSlot(channel);
+  switch (typed.device) {
+    case DeviceName::printer:
+      c.writer = std::make_unique<PrinterPort>();
+      return;
+    case DeviceName::unavailable:
+      fail(FailureCode::DeviceUnavailable);
+    case DeviceName::null: {
+      OpenDescriptor fd(kNullDevice, O_WRONLY, openForWritingFailureCode);
+      c.writer = std::make_unique<OutputFile>(fd.get());
+      fd.release();
+      return;
+    }
+    case DeviceName::none:
+      break;
+  }
+  const std::string folder = hostFolderOf(typed);
+  if (typed.file.empty()) fail(FailureCode::PathFileAccessError);
+  const std::string path = joinHostPath(folder, entryForWriting(folder, typed.file));
+  // The open file (the listing) is recognised by its identity, however the name reaches it
+  // (case, ".\", a link), and before anything is truncated: it is never emptied.
   struct stat existing {};
   if (::stat(path.c_str(), &existing) == 0) {
-    for (const auto& other : channels_)
-      if (other && (other->reader || other->writer) && other->device == existing.st_dev &&
-          other->inode == existing.st_ino)
-        fail(FailureCode::FileAlreadyOpen);
+    if (S_ISDIR(existing.st_mode)) fail(FailureCode::PathFileAccessError);
+    if (isOpenFile(existing.st_dev, existing.st_ino)) fail(FailureCode::FileAlreadyOpen);
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) fail(openForWritingFailureCode(errno));
-  struct stat info {};
-  ::fstat(fd, &info);
+  OpenDescriptor fd(path, O_WRONLY | O_CREAT, openForWritingFailureCode);
+  const struct stat info = fd.status();
+  if (isOpenFile(info.st_dev, info.st_ino)) fail(FailureCode::FileAlreadyOpen);
+  if (S_ISREG(info.st_mode) && info.st_size > 0 && ::ftruncate(fd.get(), 0) != 0)
+    fail(openForWritingFailureCode(errno));
+  c.writer = std::make_unique<OutputFile>(fd.get());
+  fd.release();
+  c.isHostFile = true;
   c.device = info.st_dev;
   c.inode = info.st_ino;
-  c.writer = std::make_unique<OutputFile>(fd);
 }
 
 void Files::writeLine(int channel, std::string_view text) {
-  OutputFile& out = writer(channel);
+  OutputSink& out = writer(channel);
   out.write(text);
   out.write("\r\n");
 }

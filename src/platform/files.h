@@ -1,12 +1,14 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/line_reader.h"
-#include "platform/output_file.h"
+#include "platform/output_sink.h"
 
 namespace morvantic {
 
@@ -16,12 +18,17 @@ class Files {
  public:
   static constexpr int kChannels = 255;
 
+  // Ignores SIGPIPE for the whole program: a broken pipe is met as EPIPE at the write.
   Files();
   ~Files();
+  Files(const Files&) = delete;
+  Files& operator=(const Files&) = delete;
 
-  // The name is the one typed in the form; see file_names.h for how it finds a host file.
+  // The name is the one typed in the form; file_names.h and host_names.h say how it is judged
+  // and how it finds a host file. A printer name fails with 53, NUL reads as empty.
   void openForReading(std::string_view name, int channel);
-  // Creates the file or replaces its contents; the printer names go to the print spooler.
+  // Creates the file or replaces its contents; the printer names go to the print spooler and
+  // NUL discards. A file that is open on any channel, however named, fails with 55.
   void openForWriting(std::string_view name, int channel);
 
   std::string_view readLine(int channel) { return reader(channel).readLine(); }
@@ -41,8 +48,10 @@ class Files {
  private:
   struct Channel;
   LineReader& reader(int channel);
-  OutputFile& writer(int channel);
+  OutputSink& writer(int channel);
   Channel& slot(int channel);
+  Channel& freeSlot(int channel);
+  bool isOpenFile(dev_t device, ino_t inode) const;
 
   std::array<std::unique_ptr<Channel>, kChannels + 1> channels_;
 };

@@ -7,41 +7,75 @@
 namespace morvantic {
 
 namespace {
-std::int16_t commonOpenFailureCode(int error, std::int16_t otherwise) {
+
+// The answers that mean the same whichever way a file is opened; `otherwise` for the rest.
+std::int16_t openFailureCode(int error, std::int16_t otherwise) {
   switch (error) {
-    case ENOTDIR: return FailureCode::PathNotFound;
+    case ENOTDIR:
+      return FailureCode::PathNotFound;
     case EACCES:
     case EPERM:
-    case EISDIR: return FailureCode::PathFileAccessError;
+    case EISDIR:
+      return FailureCode::PathFileAccessError;
     case EROFS:
     case ETXTBSY:
-    case EBUSY: return FailureCode::PermissionDenied;
+    case EBUSY:
+    case EWOULDBLOCK:
+      return FailureCode::PermissionDenied;  // a lease or a lock refuses access
     case EMFILE:
-    case ENFILE: return FailureCode::TooManyFiles;
-    case ENAMETOOLONG: return FailureCode::BadFileName;
-    default: return otherwise;
+    case ENFILE:
+      return FailureCode::TooManyFiles;
+    case ENOMEDIUM:
+      return FailureCode::DiskNotReady;
+    case EIO:
+      return FailureCode::DiskMediaError;
+    default:
+      return otherwise;
   }
 }
+
 }  // namespace
 
+std::int16_t folderFailureCode(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return FailureCode::PathFileAccessError;
+    case EMFILE:
+    case ENFILE:
+      return FailureCode::TooManyFiles;
+    case ENOMEDIUM:
+      return FailureCode::DiskNotReady;
+    case EIO:
+      return FailureCode::DiskMediaError;
+    default:
+      return FailureCode::PathNotFound;
+  }
+}
+
 std::int16_t openForReadingFailureCode(int error) {
-  return commonOpenFailureCode(error, FailureCode::FileNotFound);
+  return openFailureCode(error, FailureCode::FileNotFound);
 }
 
 std::int16_t openForWritingFailureCode(int error) {
   switch (error) {
-    case ENOENT: return FailureCode::PathNotFound;
-    case ENOSPC:
-    case EDQUOT: return FailureCode::TooManyFiles;
-    default: return commonOpenFailureCode(error, FailureCode::TooManyFiles);
+    case ENOENT:
+      return FailureCode::PathNotFound;  // the folder went away under the name
+    default:
+      return openFailureCode(error, FailureCode::TooManyFiles);  // ENOSPC: a full folder
   }
 }
 
 std::int16_t readFailureCode(int error) {
   switch (error) {
-    case EIO: return FailureCode::DiskMediaError;
-    case EISDIR: return FailureCode::PathFileAccessError;
-    default: return FailureCode::DeviceIoError;
+    case EIO:
+      return FailureCode::DiskMediaError;
+    case EISDIR:
+      return FailureCode::PathFileAccessError;
+    case ENOMEDIUM:
+      return FailureCode::DiskNotReady;
+    default:
+      return FailureCode::DeviceIoError;
   }
 }
 
@@ -49,11 +83,18 @@ std::int16_t writeFailureCode(int error) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return FailureCode::DiskFull;
-    case EROFS: return FailureCode::PermissionDenied;
-    case EPIPE: return FailureCode::DeviceFault;
-    case EIO: return FailureCode::DiskMediaError;
-    default: return FailureCode::DeviceIoError;
+    case EFBIG:
+      return FailureCode::DiskFull;
+    case EROFS:
+    case EPERM:
+    case EACCES:
+      return FailureCode::PermissionDenied;  // write-protected
+    case EIO:
+      return FailureCode::DiskMediaError;
+    case ENOMEDIUM:
+      return FailureCode::DiskNotReady;
+    default:
+      return FailureCode::DeviceIoError;
   }
 }
 

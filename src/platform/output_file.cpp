@@ -10,9 +10,13 @@
 
 namespace morvantic {
 
-OutputFile::OutputFile(int fd) : fd_(fd) { buffer_.reserve(kBufferSize); }
+OutputFile::OutputFile(int fd) : fd_(fd) {
+  buffer_.reserve(kBufferSize);
+}
 
-OutputFile::~OutputFile() { closeQuietly(); }
+OutputFile::~OutputFile() {
+  closeQuietly();
+}
 
 void OutputFile::write(std::string_view bytes) {
   if (buffer_.size() + bytes.size() > kBufferSize) {
@@ -27,11 +31,13 @@ void OutputFile::write(std::string_view bytes) {
 
 void OutputFile::flush() {
   if (buffer_.empty()) return;
-  // The buffer is emptied first, so that a failing write is not retried at the close.
-  std::string pending;
-  pending.swap(buffer_);
-  buffer_.reserve(kBufferSize);
-  writeAll(pending.data(), pending.size());
+  // The buffer is emptied whatever the write's outcome, so that a failing write is not
+  // retried at the close.
+  struct EmptyOnExit {
+    std::string& buffer;
+    ~EmptyOnExit() { buffer.clear(); }
+  } emptyOnExit{buffer_};
+  writeAll(buffer_.data(), buffer_.size());
 }
 
 void OutputFile::writeAll(const char* bytes, std::size_t size) {
@@ -60,6 +66,7 @@ void OutputFile::close() {
   }
   const int fd = fd_;
   fd_ = -1;
+  // A file system that reports write-back errors at the close (NFS, a full quota) says so here.
   if (::close(fd) != 0 && errno != EINTR) fail(writeFailureCode(errno));
 }
 
@@ -71,6 +78,7 @@ void OutputFile::closeQuietly() noexcept {
   }
   ::close(fd_);
   fd_ = -1;
+  buffer_.clear();
 }
 
 }  // namespace morvantic
