@@ -57,11 +57,14 @@ constexpr char kAsciiHigh[] =
 
 }  // namespace
 
-char32_t cp437ToUnicode(std::uint8_t code) { return kUnicode[code]; }
+char32_t cp437ToUnicode(std::uint8_t code) {
+  return kUnicode[code];
+}
 
 std::optional<std::uint8_t> cp437FromUnicode(char32_t character) {
   for (int code = 0; code < 256; ++code)
-    if (kUnicode[static_cast<std::size_t>(code)] == character) return static_cast<std::uint8_t>(code);
+    if (kUnicode[static_cast<std::size_t>(code)] == character)
+      return static_cast<std::uint8_t>(code);
   return std::nullopt;
 }
 
@@ -85,7 +88,9 @@ std::string utf8Of(char32_t c) {
   return out;
 }
 
-std::string cp437ToUtf8(std::uint8_t code) { return code == 0 ? " " : utf8Of(kUnicode[code]); }
+std::string cp437ToUtf8(std::uint8_t code) {
+  return code == 0 ? " " : utf8Of(kUnicode[code]);
+}
 
 char cp437ToAscii(std::uint8_t code) {
   if (code < 32) return kAsciiControls[code];

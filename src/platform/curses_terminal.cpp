@@ -1,5 +1,6 @@
 #include "platform/curses_terminal.h"
 
+#include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -13,8 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <curses.h>
 
 #include "platform/code_page_437.h"
 #include "platform/interrupt.h"
@@ -56,10 +55,9 @@ void addTerminfoKeys(KeyDecoder& decoder) {
     const char* name;
     const std::string& key;
   } keys[] = {
-      {"kcuu1", Key::Up},     {"kcud1", Key::Down},     {"kcub1", Key::Left},
-      {"kcuf1", Key::Right},  {"khome", Key::Home},     {"kend", Key::End},
-      {"kich1", Key::Insert}, {"kdch1", Key::Delete},   {"kpp", Key::PageUp},
-      {"knp", Key::PageDown}, {"kcbt", Key::ShiftTab},  {"kent", Key::Enter},
+      {"kcuu1", Key::Up},   {"kcud1", Key::Down},   {"kcub1", Key::Left},    {"kcuf1", Key::Right},
+      {"khome", Key::Home}, {"kend", Key::End},     {"kich1", Key::Insert},  {"kdch1", Key::Delete},
+      {"kpp", Key::PageUp}, {"knp", Key::PageDown}, {"kcbt", Key::ShiftTab}, {"kent", Key::Enter},
   };
   for (const auto& entry : keys)
     if (const char* bytes = terminfoString(entry.name)) decoder.addSequence(bytes, entry.key);
@@ -127,7 +125,9 @@ CursesTerminal::CursesTerminal() {
   addTerminfoKeys(decoder_);
 }
 
-CursesTerminal::~CursesTerminal() { shutDown(); }
+CursesTerminal::~CursesTerminal() {
+  shutDown();
+}
 
 void CursesTerminal::shutDownActive() noexcept {
   if (active) active->shutDown();
@@ -156,12 +156,19 @@ void CursesTerminal::shutDown() noexcept {
   std::string restore;
   switch (shapeStyle_) {
     case ShapeStyle::Terminfo:
-      if (const char* reset = terminfoString("Se")) restore = reset;
-      else restore = "\x1b[0 q";
+      if (const char* reset = terminfoString("Se"))
+        restore = reset;
+      else
+        restore = "\x1b[0 q";
       break;
-    case ShapeStyle::Decscusr: restore = "\x1b[0 q"; break;
-    case ShapeStyle::LinuxConsole: restore = "\x1b[?0c"; break;
-    case ShapeStyle::None: break;
+    case ShapeStyle::Decscusr:
+      restore = "\x1b[0 q";
+      break;
+    case ShapeStyle::LinuxConsole:
+      restore = "\x1b[?0c";
+      break;
+    case ShapeStyle::None:
+      break;
   }
   if (const char* normal = terminfoString("cnorm")) restore += normal;
   writeOut(restore);
@@ -211,10 +218,17 @@ void CursesTerminal::sendShape(Shape shape) {
   shape_ = shape;
   const bool underline = shape == Shape::Underline;
   switch (shapeStyle_) {
-    case ShapeStyle::Terminfo: writeOut(terminfoWithNumber("Ss", underline ? 4 : 2)); break;
-    case ShapeStyle::Decscusr: writeOut(underline ? "\x1b[4 q" : "\x1b[2 q"); break;
-    case ShapeStyle::LinuxConsole: writeOut(underline ? "\x1b[?2c" : "\x1b[?6c"); break;
-    case ShapeStyle::None: break;
+    case ShapeStyle::Terminfo:
+      writeOut(terminfoWithNumber("Ss", underline ? 4 : 2));
+      break;
+    case ShapeStyle::Decscusr:
+      writeOut(underline ? "\x1b[4 q" : "\x1b[2 q");
+      break;
+    case ShapeStyle::LinuxConsole:
+      writeOut(underline ? "\x1b[?2c" : "\x1b[?6c");
+      break;
+    case ShapeStyle::None:
+      break;
   }
 }
 

@@ -23,34 +23,67 @@ std::string functionKey(int number) {
 // The key of "Esc [ <number> ~", whatever modifiers follow the number.
 std::string tildeKey(int number) {
   switch (number) {
-    case 1: case 7: return Key::Home;
-    case 2: return Key::Insert;
-    case 3: return Key::Delete;
-    case 4: case 8: return Key::End;
-    case 5: return Key::PageUp;
-    case 6: return Key::PageDown;
-    case 11: case 12: case 13: case 14: case 15: return functionKey(number - 10);
-    case 17: case 18: case 19: case 20: case 21: return functionKey(number - 11);
-    case 23: case 24: return functionKey(number - 12);
-    default: return {};
+    case 1:
+    case 7:
+      return Key::Home;
+    case 2:
+      return Key::Insert;
+    case 3:
+      return Key::Delete;
+    case 4:
+    case 8:
+      return Key::End;
+    case 5:
+      return Key::PageUp;
+    case 6:
+      return Key::PageDown;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return functionKey(number - 10);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return functionKey(number - 11);
+    case 23:
+    case 24:
+      return functionKey(number - 12);
+    default:
+      return {};
   }
 }
 
 // The key of a final letter after "Esc [" or "Esc O" (modifiers do not change it).
 std::string letterKey(char final) {
   switch (final) {
-    case 'A': return Key::Up;
-    case 'B': return Key::Down;
-    case 'C': return Key::Right;
-    case 'D': return Key::Left;
-    case 'H': return Key::Home;
-    case 'F': return Key::End;
-    case 'Z': return Key::ShiftTab;
-    case 'P': return functionKey(1);
-    case 'Q': return functionKey(2);
-    case 'R': return functionKey(3);
-    case 'S': return functionKey(4);
-    default: return {};
+    case 'A':
+      return Key::Up;
+    case 'B':
+      return Key::Down;
+    case 'C':
+      return Key::Right;
+    case 'D':
+      return Key::Left;
+    case 'H':
+      return Key::Home;
+    case 'F':
+      return Key::End;
+    case 'Z':
+      return Key::ShiftTab;
+    case 'P':
+      return functionKey(1);
+    case 'Q':
+      return functionKey(2);
+    case 'R':
+      return functionKey(3);
+    case 'S':
+      return functionKey(4);
+    default:
+      return {};
   }
 }
 
@@ -58,19 +91,32 @@ std::string letterKey(char final) {
 std::string keypadKey(char final) {
   if (final >= 'p' && final <= 'y') return std::string(1, static_cast<char>('0' + (final - 'p')));
   switch (final) {
-    case 'M': return Key::Enter;
-    case 'n': return ".";
-    case 'j': return "*";
-    case 'k': return "+";
-    case 'm': return "-";
-    case 'o': return "/";
-    default: return letterKey(final);
+    case 'M':
+      return Key::Enter;
+    case 'n':
+      return ".";
+    case 'j':
+      return "*";
+    case 'k':
+      return "+";
+    case 'm':
+      return "-";
+    case 'o':
+      return "/";
+    default:
+      return letterKey(final);
   }
 }
 
-bool isParameter(char c) { return c >= 0x30 && c <= 0x3F; }
-bool isIntermediate(char c) { return c >= 0x20 && c <= 0x2F; }
-bool isFinal(char c) { return c >= 0x40 && c <= 0x7E; }
+bool isParameter(char c) {
+  return c >= 0x30 && c <= 0x3F;
+}
+bool isIntermediate(char c) {
+  return c >= 0x20 && c <= 0x2F;
+}
+bool isFinal(char c) {
+  return c >= 0x40 && c <= 0x7E;
+}
 
 // Bytes from "Esc [" on: parameters, intermediates, one final byte.
 DecodedKey decodeControlSequence(std::string_view bytes, bool burstEnded) {
@@ -82,7 +128,7 @@ DecodedKey decodeControlSequence(std::string_view bytes, bool burstEnded) {
     return {3, {}};
   }
   std::size_t at = 2;
-  bool plain = true;  // digits and semicolons only, as keys send them
+  bool plain = true;    // digits and semicolons only, as keys send them
   int firstNumber = 0;  // the key's number; what follows the first ";" is its modifiers
   bool inFirstNumber = true;
   while (at < bytes.size() && isParameter(bytes[at])) {
@@ -124,15 +170,20 @@ DecodedKey decodeSingleShift(std::string_view bytes, bool burstEnded) {
 DecodedKey decodeEscape(std::string_view bytes, bool burstEnded) {
   if (bytes.size() == 1) return burstEnded ? DecodedKey{1, Key::Escape} : kIncomplete;
   switch (bytes[1]) {
-    case '[': return decodeControlSequence(bytes, burstEnded);
-    case 'O': return decodeSingleShift(bytes, burstEnded);
+    case '[':
+      return decodeControlSequence(bytes, burstEnded);
+    case 'O':
+      return decodeSingleShift(bytes, burstEnded);
     // Esc and 0 together is F10, for terminals that keep F10 for their own menu (Alt-0
     // sends exactly this).
-    case '0': return {2, Key::F10};
+    case '0':
+      return {2, Key::F10};
     // A second Esc starts a key of its own: the first one was pressed alone.
-    case kEsc: return {1, Key::Escape};
+    case kEsc:
+      return {1, Key::Escape};
     // Esc with another key is that key with Alt, which has no use here.
-    default: return {2, {}};
+    default:
+      return {2, {}};
   }
 }
 
@@ -190,12 +241,16 @@ DecodedKey KeyDecoder::decode(std::string_view bytes, bool burstEnded) const {
   }
   switch (first) {
     case '\r':
-    case '\n': return {1, Key::Enter};
+    case '\n':
+      return {1, Key::Enter};
     case '\x7f':
-    case '\b': return {1, Key::Backspace};
+    case '\b':
+      return {1, Key::Backspace};
     // Ctrl-Space or Ctrl-@ sends a NUL, which the keyboard gives as 0, 3.
-    case '\0': return {1, Key::extended(3)};
-    default: break;
+    case '\0':
+      return {1, Key::extended(3)};
+    default:
+      break;
   }
   if (static_cast<std::uint8_t>(first) < 0x80) return {1, std::string(1, first)};
   return decodeUtf8(bytes, burstEnded);

@@ -11,7 +11,9 @@ bool isBlankGlyph(std::uint8_t character) {
   return character == ' ' || character == 0 || character == 255;
 }
 
-bool showsSomething(const Cell& cell) { return !isBlankGlyph(cell.character) || cell.background != 0; }
+bool showsSomething(const Cell& cell) {
+  return !isBlankGlyph(cell.character) || cell.background != 0;
+}
 
 int lastShownColumn(const Screen& screen, int row) {
   for (int column = kScreenColumns; column >= 1; --column)
@@ -38,7 +40,8 @@ std::string screenPrintout(const Screen& screen, const PrintoutStyle& style) {
       if (first || colours != previous) out += sgrOf(colours, style.sixteenColours);
       first = false;
       previous = colours;
-      out += style.utf8 ? cp437ToUtf8(cell.character) : std::string(1, cp437ToAscii(cell.character));
+      out +=
+          style.utf8 ? cp437ToUtf8(cell.character) : std::string(1, cp437ToAscii(cell.character));
     }
     out += "\x1b[0m\r\n";
   }

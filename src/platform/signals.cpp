@@ -59,7 +59,9 @@ void installSignalHandlers() {
   install(SIGPIPE, SIG_IGN, 0);
 }
 
-int signalWakeDescriptor() { return wakeFds[0]; }
+int signalWakeDescriptor() {
+  return wakeFds[0];
+}
 
 void drainSignalWake() {
   if (wakeFds[0] < 0) return;
@@ -68,6 +70,8 @@ void drainSignalWake() {
   }
 }
 
-bool takeResize() { return resizePending.exchange(false, std::memory_order_relaxed); }
+bool takeResize() {
+  return resizePending.exchange(false, std::memory_order_relaxed);
+}
 
 }  // namespace morvantic

@@ -1,9 +1,8 @@
 #include "platform/terminfo.h"
 
-#include <unistd.h>
-
 #include <curses.h>
 #include <term.h>
+#include <unistd.h>
 
 namespace morvantic {
 

@@ -1,9 +1,9 @@
-#include <signal.h>
+#include "flow/title_screen.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "e2e/tmux_session.h"
-#include "flow/title_screen.h"
 
 namespace morvantic::e2e {
 namespace {
@@ -19,7 +19,8 @@ void expectTitleScreen(const PaneScreen& screen, std::uint8_t rule) {
   for (int column = 1; column <= 80; ++column) {
     const bool inTitle = column >= 34 && column < 34 + static_cast<int>(title.size());
     const ScreenCell cell = screen.at(1, column);
-    EXPECT_EQ(cell.character, inTitle ? title[static_cast<std::size_t>(column - 34)] : ' ') << column;
+    EXPECT_EQ(cell.character, inTitle ? title[static_cast<std::size_t>(column - 34)] : ' ')
+        << column;
     // A blank's foreground does not show, and the terminal library need not send it.
     if (inTitle) {
       EXPECT_EQ(cell.foreground, 15) << column;
@@ -28,8 +29,10 @@ void expectTitleScreen(const PaneScreen& screen, std::uint8_t rule) {
   }
   const std::string credit(kCreditLine);
   const int creditStart = centringBlanks(static_cast<int>(credit.size())) + 1;
-  EXPECT_EQ(screen.rowText(2, creditStart, creditStart + static_cast<int>(credit.size()) - 1), credit);
-  EXPECT_EQ(screen.at(2, creditStart), (ScreenCell{static_cast<std::uint8_t>(credit[0]), 10, 0, false}));
+  EXPECT_EQ(screen.rowText(2, creditStart, creditStart + static_cast<int>(credit.size()) - 1),
+            credit);
+  EXPECT_EQ(screen.at(2, creditStart),
+            (ScreenCell{static_cast<std::uint8_t>(credit[0]), 10, 0, false}));
   for (int row : {4, 10}) {
     for (int column = 1; column <= 79; ++column)
       ASSERT_EQ(screen.at(row, column), (ScreenCell{rule, 8, 0, false})) << row << ", " << column;
@@ -51,10 +54,12 @@ TEST(EndToEndTitleScreen, ShowsTitleCreditAndRulesInTheirColours) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.term) + " " + c.lang);
     TmuxSession session({.term = c.term, .lang = c.lang});
-    ASSERT_TRUE(session.waitFor([](const PaneScreen& s) { return s.rowText(1, 34, 47) == "Morvantic v1.0"; }))
-        << session.capture().dump();
-    ASSERT_TRUE(session.waitFor([&](const PaneScreen& s) { return s.at(10, 79).character == c.rule; }))
-        << session.capture().dump();
+    ASSERT_TRUE(session.waitFor([](const PaneScreen& s) {
+      return s.rowText(1, 34, 47) == "Morvantic v1.0";
+    })) << session.capture().dump();
+    ASSERT_TRUE(session.waitFor([&](const PaneScreen& s) {
+      return s.at(10, 79).character == c.rule;
+    })) << session.capture().dump();
     expectTitleScreen(session.capture(), c.rule);
   }
 }
@@ -72,7 +77,7 @@ TEST(EndToEndTitleScreen, F10EndsWithStatusZeroLeavingTheLastScreenAndTheModes) 
     for (int column = 1; column <= 80; ++column) {
       if (running.at(row, column).character == ' ') continue;
       ASSERT_EQ(after.at(row, column), running.at(row, column)) << row << ", " << column << "\n"
-                                                               << after.dump();
+                                                                << after.dump();
     }
   EXPECT_EQ(after.rowText(last + 1, 1, 2), "$ ") << "the prompt comes right below the last row\n"
                                                  << after.dump();
@@ -87,7 +92,7 @@ TEST(EndToEndTitleScreen, CursorShapeIsSetAndGivenBackAtTheEnd) {
   session.sendKeys({"F10"});
   ASSERT_EQ(session.waitForExit(), 0);
   const std::string output = session.output();
-  const std::size_t underline = output.find("\x1b[4 q");  // the model's cursor: scan lines 6-7
+  const std::size_t underline = output.find("\x1b[4 q");   // the model's cursor: scan lines 6-7
   const std::size_t leaving = output.find("\x1b[?1049l");  // back to the normal screen
   ASSERT_NE(underline, std::string::npos);
   ASSERT_NE(leaving, std::string::npos);
@@ -137,10 +142,12 @@ TEST(EndToEndTerminalSize, RunsOn80x24AndRefusesSmallerTerminals) {
   for (auto [columns, rows] : {std::pair{70, 20}, std::pair{80, 23}, std::pair{79, 25}}) {
     TmuxSession session({.columns = columns, .rows = rows});
     EXPECT_EQ(session.waitForExit(), 1);
-    const std::string expected = "morvantic: needs a terminal of at least 80 columns and 24 rows (this one has " +
-                                 std::to_string(columns) + " x " + std::to_string(rows) + ")";
+    const std::string expected =
+        "morvantic: needs a terminal of at least 80 columns and 24 rows (this one has " +
+        std::to_string(columns) + " x " + std::to_string(rows) + ")";
     const PaneScreen screen = session.capture();
-    const std::string wrapped = screen.rowText(1) + screen.rowText(2);  // the line is longer than a row
+    const std::string wrapped =
+        screen.rowText(1) + screen.rowText(2);  // the line is longer than a row
     EXPECT_EQ(wrapped.substr(0, expected.size()), expected) << screen.dump();
   }
 }
@@ -149,10 +156,12 @@ TEST(EndToEndTerminalSize, ResizeRepaintsTheWholeScreen) {
   TmuxSession session;
   ASSERT_TRUE(session.waitFor(showsTitle)) << session.capture().dump();
   session.resize(100, 30);
-  ASSERT_TRUE(session.waitFor([](const PaneScreen& s) { return s.columns == 100 && showsTitle(s); }))
-      << session.capture().dump();
+  ASSERT_TRUE(session.waitFor([](const PaneScreen& s) {
+    return s.columns == 100 && showsTitle(s);
+  })) << session.capture().dump();
   session.resize(80, 25);
-  ASSERT_TRUE(session.waitFor([](const PaneScreen& s) { return s.columns == 80 && showsTitle(s); }));
+  ASSERT_TRUE(
+      session.waitFor([](const PaneScreen& s) { return s.columns == 80 && showsTitle(s); }));
   expectTitleScreen(session.capture(), 205);
 }
 

@@ -25,8 +25,10 @@ namespace {
 std::string shellQuoted(std::string_view text) {
   std::string out = "'";
   for (char c : text) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
   }
   return out + "'";
 }
@@ -44,13 +46,15 @@ bool processRunning(int pid) {
   if (pid <= 0) return false;
   const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
   const std::size_t afterName = stat.rfind(')');
-  return afterName != std::string::npos && afterName + 2 < stat.size() && stat[afterName + 2] != 'Z';
+  return afterName != std::string::npos && afterName + 2 < stat.size() &&
+         stat[afterName + 2] != 'Z';
 }
 
 namespace {
 
 void waitUntilEnded(int pid) {
-  for (int waited = 0; processRunning(pid) && waited < 300; ++waited) std::this_thread::sleep_for(10ms);
+  for (int waited = 0; processRunning(pid) && waited < 300; ++waited)
+    std::this_thread::sleep_for(10ms);
   if (processRunning(pid)) ::kill(pid, SIGKILL);
 }
 
@@ -72,17 +76,28 @@ struct Attributes {
     }
     for (std::size_t i = 0; i < numbers.size(); ++i) {
       const int n = numbers[i];
-      if (n == 0) *this = Attributes{};
-      else if (n == 1) bold = true;
-      else if (n == 22) bold = false;
-      else if (n == 5) blink = true;
-      else if (n == 25) blink = false;
-      else if (n >= 30 && n <= 37) foreground = n - 30;
-      else if (n == 39) foreground = -1;
-      else if (n >= 40 && n <= 47) background = n - 40;
-      else if (n == 49) background = -1;
-      else if (n >= 90 && n <= 97) foreground = n - 90 + 8;
-      else if (n >= 100 && n <= 107) background = n - 100 + 8;
+      if (n == 0)
+        *this = Attributes{};
+      else if (n == 1)
+        bold = true;
+      else if (n == 22)
+        bold = false;
+      else if (n == 5)
+        blink = true;
+      else if (n == 25)
+        blink = false;
+      else if (n >= 30 && n <= 37)
+        foreground = n - 30;
+      else if (n == 39)
+        foreground = -1;
+      else if (n >= 40 && n <= 47)
+        background = n - 40;
+      else if (n == 49)
+        background = -1;
+      else if (n >= 90 && n <= 97)
+        foreground = n - 90 + 8;
+      else if (n >= 100 && n <= 107)
+        background = n - 100 + 8;
       else if ((n == 38 || n == 48) && i + 2 < numbers.size() && numbers[i + 1] == 5) {
         (n == 38 ? foreground : background) = numbers[i + 2];
         i += 2;
@@ -99,7 +114,8 @@ struct Attributes {
       const int shown = foreground < 8 && bold ? foreground + 8 : foreground;
       cell.foreground = shown < 16 ? terminalColourOf(shown) : shown;
     }
-    if (background >= 0) cell.background = background < 16 ? terminalColourOf(background) : background;
+    if (background >= 0)
+      cell.background = background < 16 ? terminalColourOf(background) : background;
     cell.blink = blink;
     return cell;
   }
@@ -144,7 +160,8 @@ std::string uniqueSocketName() {
 std::string PaneScreen::rowText(int row, int first, int last) const {
   if (last == 0) last = columns;
   std::string text;
-  for (int column = first; column <= last; ++column) text += static_cast<char>(at(row, column).character);
+  for (int column = first; column <= last; ++column)
+    text += static_cast<char>(at(row, column).character);
   return text;
 }
 
@@ -156,50 +173,84 @@ int PaneScreen::lastNonBlankRow() const {
 
 std::string PaneScreen::dump() const {
   std::string text = "cursor at row " + std::to_string(cursorRow) + ", column " +
-                     std::to_string(cursorColumn) + (cursorVisible ? ", visible" : ", hidden") + "\n";
+                     std::to_string(cursorColumn) + (cursorVisible ? ", visible" : ", hidden") +
+                     "\n";
   for (int row = 1; row <= rows; ++row) {
     text += (row < 10 ? " " : "") + std::to_string(row) + "|";
-    for (int column = 1; column <= columns; ++column) text += cp437ToUtf8(at(row, column).character);
+    for (int column = 1; column <= columns; ++column)
+      text += cp437ToUtf8(at(row, column).character);
     text += "|\n";
   }
   return text;
 }
 
-TmuxSession::TmuxSession(SessionOptions options) : options_(std::move(options)), socket_(uniqueSocketName()) {
+TmuxSession::TmuxSession(SessionOptions options)
+    : options_(std::move(options)), socket_(uniqueSocketName()) {
   std::string pattern = (std::filesystem::temp_directory_path() / "morvantic-e2e-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+  if (::mkdtemp(pattern.data()) == nullptr)
+    throw std::runtime_error("cannot make a temporary folder");
   root_ = pattern;
   work_ = root_ / "work";
   std::filesystem::create_directory(work_);
 
-  std::string program = "env -i TERM=" + shellQuoted(options_.term) + " LANG=" + shellQuoted(options_.lang) +
+  std::string program = "env -i TERM=" + shellQuoted(options_.term) +
+                        " LANG=" + shellQuoted(options_.lang) +
                         " PATH=/usr/local/bin:/usr/bin:/bin HOME=" + shellQuoted(work_.string());
   for (const std::string& setting : options_.environment) program += " " + shellQuoted(setting);
   program += " " + shellQuoted(options_.program);
   const std::string script =
       "trap : INT TERM HUP\n"
-      "stty -a > " + shellQuoted((root_ / "modes-before").string()) + " 2>&1\n" +
-      "cd " + shellQuoted(work_.string()) + " || exit 99\n" +
-      program + "\n"
+      "stty -a > " +
+      shellQuoted((root_ / "modes-before").string()) + " 2>&1\n" + "cd " +
+      shellQuoted(work_.string()) + " || exit 99\n" + program +
+      "\n"
       "status=$?\n"
-      "stty -a > " + shellQuoted((root_ / "modes-after").string()) + " 2>&1\n" +
+      "stty -a > " +
+      shellQuoted((root_ / "modes-after").string()) + " 2>&1\n" +
       "printf '$ '\n"
-      "echo $status > " + shellQuoted((root_ / "status.new").string()) + "\n" +
-      "mv " + shellQuoted((root_ / "status.new").string()) + " " + shellQuoted((root_ / "status").string()) + "\n" +
-      "exit $status\n";
+      "echo $status > " +
+      shellQuoted((root_ / "status.new").string()) + "\n" + "mv " +
+      shellQuoted((root_ / "status.new").string()) + " " +
+      shellQuoted((root_ / "status").string()) + "\n" + "exit $status\n";
 
   // The pane starts with a placeholder, so that every option (and the output log) is in
   // place before the program's first byte.
-  std::vector<std::string> arguments = {
-      "start-server", ";", "set-option", "-g", "remain-on-exit", "on", ";",
-      "set-option", "-g", "remain-on-exit-format", "", ";",
-      "set-option", "-g", "default-shell", "/bin/sh", ";",
-      "set-option", "-s", "escape-time", "0", ";",
-      "new-session", "-d", "-s", "main", "-x", std::to_string(options_.columns), "-y",
-      std::to_string(options_.rows), "exec cat", ";"};
+  std::vector<std::string> arguments = {"start-server",
+                                        ";",
+                                        "set-option",
+                                        "-g",
+                                        "remain-on-exit",
+                                        "on",
+                                        ";",
+                                        "set-option",
+                                        "-g",
+                                        "remain-on-exit-format",
+                                        "",
+                                        ";",
+                                        "set-option",
+                                        "-g",
+                                        "default-shell",
+                                        "/bin/sh",
+                                        ";",
+                                        "set-option",
+                                        "-s",
+                                        "escape-time",
+                                        "0",
+                                        ";",
+                                        "new-session",
+                                        "-d",
+                                        "-s",
+                                        "main",
+                                        "-x",
+                                        std::to_string(options_.columns),
+                                        "-y",
+                                        std::to_string(options_.rows),
+                                        "exec cat",
+                                        ";"};
   if (options_.recordOutput)
-    arguments.insert(arguments.end(), {"pipe-pane", "-O", "-t", "main",
-                                       "exec cat > " + shellQuoted((root_ / "output").string()), ";"});
+    arguments.insert(arguments.end(),
+                     {"pipe-pane", "-O", "-t", "main",
+                      "exec cat > " + shellQuoted((root_ / "output").string()), ";"});
   arguments.insert(arguments.end(), {"respawn-pane", "-k", "-t", "main", script});
   int status = 0;
   tmux(arguments, &status);
@@ -247,7 +298,8 @@ std::string TmuxSession::tmux(const std::vector<std::string>& arguments, int* st
   std::string output;
   char buffer[4096];
   ssize_t count;
-  while ((count = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(count));
+  while ((count = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    output.append(buffer, static_cast<std::size_t>(count));
   ::close(pipeFds[0]);
   int waitStatus = 0;
   if (spawned == 0) ::waitpid(pid, &waitStatus, 0);
@@ -273,7 +325,8 @@ std::string TmuxSession::format(std::string_view text) const {
 
 PaneScreen TmuxSession::capture() const {
   PaneScreen screen;
-  std::istringstream geometry(format("#{pane_width} #{pane_height} #{cursor_x} #{cursor_y} #{cursor_flag}"));
+  std::istringstream geometry(
+      format("#{pane_width} #{pane_height} #{cursor_x} #{cursor_y} #{cursor_flag}"));
   int flag = 0;
   geometry >> screen.columns >> screen.rows >> screen.cursorColumn >> screen.cursorRow >> flag;
   ++screen.cursorColumn;
@@ -285,7 +338,8 @@ PaneScreen TmuxSession::capture() const {
   for (int row = 0; row < screen.rows; ++row) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    const std::string_view line = start < text.size() ? std::string_view(text).substr(start, end - start) : "";
+    const std::string_view line =
+        start < text.size() ? std::string_view(text).substr(start, end - start) : "";
     screen.cells.push_back(parseLine(line, attributes, screen.columns));
     start = end + 1;
   }
@@ -336,11 +390,19 @@ int TmuxSession::programPid() const {
   return 0;
 }
 
-std::string TmuxSession::modesBefore() const { return readFile(root_ / "modes-before"); }
-std::string TmuxSession::modesAfter() const { return readFile(root_ / "modes-after"); }
-std::string TmuxSession::output() const { return readFile(root_ / "output"); }
+std::string TmuxSession::modesBefore() const {
+  return readFile(root_ / "modes-before");
+}
+std::string TmuxSession::modesAfter() const {
+  return readFile(root_ / "modes-after");
+}
+std::string TmuxSession::output() const {
+  return readFile(root_ / "output");
+}
 
-bool TmuxSession::bellRang() const { return format("#{window_bell_flag}") == "1"; }
+bool TmuxSession::bellRang() const {
+  return format("#{window_bell_flag}") == "1";
+}
 
 void TmuxSession::resize(int columns, int rows) const {
   tmux({"resize-window", "-t", "main", "-x", std::to_string(columns), "-y", std::to_string(rows)});
