@@ -85,6 +85,13 @@ TEST(EndToEndTitleScreen, F10EndsWithStatusZeroLeavingTheLastScreenAndTheModes) 
   EXPECT_NE(session.modesAfter().find(" icanon"), std::string::npos);
 }
 
+TEST(EndToEndTitleScreen, EscAndZeroTogetherAreF10) {
+  TmuxSession session;
+  ASSERT_TRUE(session.waitFor(showsTitle)) << session.capture().dump();
+  session.sendKeys({"Escape", "0"});
+  EXPECT_EQ(session.waitForExit(), 0);
+}
+
 TEST(EndToEndTitleScreen, CursorShapeIsSetAndGivenBackAtTheEnd) {
   TmuxSession session({.recordOutput = true});
   ASSERT_TRUE(session.waitFor(showsTitle)) << session.capture().dump();
