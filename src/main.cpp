@@ -1,7 +1,32 @@
 #include <cstdio>
+#include <exception>
+#include <string>
 
-// Replaced by the terminal back end's wiring.
+#include "flow/main_sequence.h"
+#include "platform/console.h"
+#include "platform/curses_terminal.h"
+#include "platform/files.h"
+#include "platform/host_clock.h"
+#include "platform/signals.h"
+
+// The program reads no arguments. It needs a terminal of 80 x 24 or more; anything else is
+// said in one line before the terminal is touched.
 int main() {
-  std::fputs("morvantic: the terminal back end is not built yet\n", stderr);
-  return 1;
+  using namespace morvantic;
+  if (const std::string reason = unusableTerminalReason(); !reason.empty()) {
+    std::fprintf(stderr, "morvantic: %s\n", reason.c_str());
+    return 1;
+  }
+  installSignalHandlers();
+  HostClock clock;
+  CursesTerminal terminal;
+  std::set_terminate([] {
+    CursesTerminal::shutDownActive();
+    std::abort();
+  });
+  Console console(terminal, clock);
+  Files files;
+  const int status = runMainSequence(console, files);
+  terminal.shutDown();
+  return status;
 }
