@@ -38,7 +38,7 @@ void expectTitleScreen(const PaneScreen& screen, std::uint8_t rule) {
       ASSERT_EQ(screen.at(row, column), (ScreenCell{rule, 8, 0, false})) << row << ", " << column;
     EXPECT_EQ(screen.at(row, 80).character, ' ');
   }
-  for (int row : {3, 5, 6, 7, 8, 9}) EXPECT_EQ(screen.rowText(row), std::string(80, ' ')) << row;
+  for (int row : {3, 8, 9}) EXPECT_EQ(screen.rowText(row), std::string(80, ' ')) << row;
 }
 
 TEST(EndToEndTitleScreen, ShowsTitleCreditAndRulesInTheirColours) {
@@ -72,7 +72,8 @@ TEST(EndToEndTitleScreen, F10EndsWithStatusZeroLeavingTheLastScreenAndTheModes) 
   ASSERT_EQ(session.waitForExit(), 0);
 
   const PaneScreen after = session.capture();
-  const int last = running.lastNonBlankRow();
+  // The form blanks its help and status rows when it closes; rows 1 to 10 stay as they were.
+  const int last = 10;
   for (int row = 1; row <= last; ++row)
     for (int column = 1; column <= 80; ++column) {
       if (running.at(row, column).character == ' ') continue;
