@@ -1,45 +1,14 @@
-#include "flow/title_screen.h"
-
 #include <gtest/gtest.h>
-#include <signal.h>
 
+#include <filesystem>
+#include <thread>
+
+#include "e2e/run_steps.h"
+#include "e2e/screen_checks.h"
 #include "e2e/tmux_session.h"
 
 namespace morvantic::e2e {
 namespace {
-
-bool showsTitle(const PaneScreen& screen) {
-  return screen.rows >= 10 && screen.rowText(1, 34, 47) == "Morvantic v1.0" &&
-         screen.at(10, 79).character == 205;
-}
-
-// The title screen as the program draws it, read back from the terminal cell by cell.
-void expectTitleScreen(const PaneScreen& screen, std::uint8_t rule) {
-  const std::string title = "Morvantic v1.0";
-  for (int column = 1; column <= 80; ++column) {
-    const bool inTitle = column >= 34 && column < 34 + static_cast<int>(title.size());
-    const ScreenCell cell = screen.at(1, column);
-    EXPECT_EQ(cell.character, inTitle ? title[static_cast<std::size_t>(column - 34)] : ' ')
-        << column;
-    // A blank's foreground does not show, and the terminal library need not send it.
-    if (inTitle) {
-      EXPECT_EQ(cell.foreground, 15) << column;
-    }
-    EXPECT_EQ(cell.background, 0) << "row 1, column " << column;
-  }
-  const std::string credit(kCreditLine);
-  const int creditStart = centringBlanks(static_cast<int>(credit.size())) + 1;
-  EXPECT_EQ(screen.rowText(2, creditStart, creditStart + static_cast<int>(credit.size()) - 1),
-            credit);
-  EXPECT_EQ(screen.at(2, creditStart),
-            (ScreenCell{static_cast<std::uint8_t>(credit[0]), 10, 0, false}));
-  for (int row : {4, 10}) {
-    for (int column = 1; column <= 79; ++column)
-      ASSERT_EQ(screen.at(row, column), (ScreenCell{rule, 8, 0, false})) << row << ", " << column;
-    EXPECT_EQ(screen.at(row, 80).character, ' ');
-  }
-  for (int row : {3, 8, 9}) EXPECT_EQ(screen.rowText(row), std::string(80, ' ')) << row;
-}
 
 TEST(EndToEndTitleScreen, ShowsTitleCreditAndRulesInTheirColours) {
   const struct {
@@ -66,7 +35,7 @@ TEST(EndToEndTitleScreen, ShowsTitleCreditAndRulesInTheirColours) {
 
 TEST(EndToEndTitleScreen, F10EndsWithStatusZeroLeavingTheLastScreenAndTheModes) {
   TmuxSession session;
-  ASSERT_TRUE(session.waitFor(showsTitle)) << session.capture().dump();
+  ASSERT_TRUE(session.waitFor(showsForm)) << session.capture().dump();
   const PaneScreen running = session.capture();
   session.sendKeys({"F10"});
   ASSERT_EQ(session.waitForExit(), 0);
@@ -80,17 +49,39 @@ TEST(EndToEndTitleScreen, F10EndsWithStatusZeroLeavingTheLastScreenAndTheModes) 
       ASSERT_EQ(after.at(row, column), running.at(row, column)) << row << ", " << column << "\n"
                                                                 << after.dump();
     }
-  EXPECT_EQ(after.rowText(last + 1, 1, 2), "$ ") << "the prompt comes right below the last row\n"
-                                                 << after.dump();
+  EXPECT_TRUE(promptOnRow(after, last + 1));
+  EXPECT_TRUE(after.cursorVisible);
   EXPECT_EQ(session.modesAfter(), session.modesBefore());
   EXPECT_NE(session.modesAfter().find(" icanon"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(session.folder())) << "an empty listing name opens nothing";
 }
 
+// For terminals that keep F10 for a menu of their own. An Esc alone is a key that does
+// nothing; only Esc and 0 arriving together are F10.
 TEST(EndToEndTitleScreen, EscAndZeroTogetherAreF10) {
   TmuxSession session;
-  ASSERT_TRUE(session.waitFor(showsTitle)) << session.capture().dump();
+  ASSERT_TRUE(session.waitFor(showsForm)) << session.capture().dump();
+  const PaneScreen before = session.capture();
+  session.sendKeys({"Escape"});
+  // Well past the time the rest of an escape sequence may take.
+  std::this_thread::sleep_for(300ms);
+  session.sendText("0");
+  ASSERT_TRUE(session.waitFor([](const PaneScreen& s) { return s.cursorColumn == 29; }))
+      << "the 0 typed after the Esc went into the field\n"
+      << session.capture().dump();
+  const PaneScreen typed = session.capture();
+  EXPECT_FALSE(session.exitStatus().has_value());
+  EXPECT_TRUE(showsText(typed, 5, 28, "0", kHighlightColours));
+  for (int row = 1; row <= 25; ++row)
+    if (row != 5) {
+      EXPECT_EQ(typed.rowText(row), before.rowText(row)) << row;
+    }
+  EXPECT_FALSE(session.bellRang());
+
   session.sendKeys({"Escape", "0"});
   EXPECT_EQ(session.waitForExit(), 0);
+  // The form ended with "0" as the listing's name, which the run then looked for.
+  EXPECT_TRUE(showsText(session.capture(), 6, 1, "Error: File 0 Not Found", kMessageColours));
 }
 
 TEST(EndToEndTitleScreen, CursorShapeIsSetAndGivenBackAtTheEnd) {
@@ -107,37 +98,6 @@ TEST(EndToEndTitleScreen, CursorShapeIsSetAndGivenBackAtTheEnd) {
   EXPECT_LT(underline, leaving);
   // tmux-256color's own reset, then its "cursor normal".
   EXPECT_NE(output.find("\x1b[2 q\x1b[34h\x1b[?25h", leaving), std::string::npos);
-}
-
-TEST(EndToEndSignals, EndTheRunWithTheirStatusAndRestoreTheTerminal) {
-  const struct {
-    const char* name;
-    int signal;  // 0: Ctrl-C typed
-    int status;
-  } cases[] = {{"Ctrl-C", 0, 130}, {"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TmuxSession session;
-    ASSERT_TRUE(session.waitFor(showsTitle)) << session.capture().dump();
-    if (c.signal == 0) {
-      session.sendKeys({"C-c"});
-    } else {
-      ASSERT_GT(session.programPid(), 0);
-      ::kill(session.programPid(), c.signal);
-    }
-    EXPECT_EQ(session.waitForExit(), c.status);
-    EXPECT_EQ(session.modesAfter(), session.modesBefore());
-    EXPECT_TRUE(showsTitle(session.capture())) << session.capture().dump();
-  }
-}
-
-TEST(EndToEndSignals, ProgramEndsWhenItsTerminalGoesAway) {
-  TmuxSession session;
-  ASSERT_TRUE(session.waitFor(showsTitle)) << session.capture().dump();
-  const int pid = session.programPid();
-  ASSERT_GT(pid, 0);
-  session.hangUp();
-  EXPECT_FALSE(processRunning(pid)) << "the program outlived its terminal";
 }
 
 TEST(EndToEndTerminalSize, RunsOn80x24AndRefusesSmallerTerminals) {

@@ -211,7 +211,10 @@ TmuxSession::TmuxSession(SessionOptions options)
       "echo $status > " +
       shellQuoted((root_ / "status.new").string()) + "\n" + "mv " +
       shellQuoted((root_ / "status.new").string()) + " " +
-      shellQuoted((root_ / "status").string()) + "\n" + "exit $status\n";
+      shellQuoted((root_ / "status").string()) + "\n" +
+      // The shell stays, as a person's would, so that the terminal keeps the state the program
+      // left (a dead pane shows no cursor).
+      "exec sleep 86400\n";
 
   // The pane starts with a placeholder, so that every option (and the output log) is in
   // place before the program's first byte.

@@ -58,8 +58,8 @@ struct SessionOptions {
 // The program running in a terminal of its own: a tmux server on its own socket, a detached
 // session of the given size, a fresh temporary folder as the working directory. The program
 // runs under a small shell that records the terminal's modes before and after it and then
-// writes "$ " where a shell's prompt would come. The destructor ends the server and every
-// process of the session.
+// writes "$ " where a shell's prompt would come, and then stays. The destructor ends the server
+// and every process of the session.
 class TmuxSession {
  public:
   explicit TmuxSession(SessionOptions options = {});
