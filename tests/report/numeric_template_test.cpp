@@ -114,6 +114,7 @@ TEST(FormatField, PrintsTheExactStoredValueRoundedHalfAwayFromZero) {
       {"##", 0.49f, " 0"},
       {"##", -0.5f, "-1"},
       {"#.#", -0.5f, "-.5"},  // no position left for the "0"
+      {"#", -0.04f, "-"},     // the same without a point: the sign alone (found by fuzzing)
       {"##.###", 1.5f, " 1.500"},
       {"####,", -1234, "%-1,234"},
       {"####,", 10000000, "% 1000E+04"},
