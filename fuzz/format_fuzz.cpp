@@ -68,7 +68,9 @@ void checkField(const TemplateField& field, float value) {
   const bool negative = value < 0;
   const long double magnitude = std::fabs(static_cast<long double>(value));
   if (view.size() > morvantic::FieldText::kCapacity) reject("too long", field, value, view);
-  if (negative != (view.find('-') != std::string_view::npos)) reject("sign", field, value, view);
+  // The power of the exponent form has a sign of its own.
+  if (negative != (view.substr(0, view.find('E')).find('-') != std::string_view::npos))
+    reject("sign", field, value, view);
 
   long double unit;  // the place value of the last digit written
   if (view.find('E') != std::string_view::npos) {

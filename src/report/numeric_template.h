@@ -41,7 +41,11 @@ class FieldText {
  public:
   static constexpr std::size_t kCapacity = 32;
 
-  void push(char c) { chars_[size_++] = c; }
+  // Never written past its end: the guard only matters if the bound above were wrong, and the
+  // fuzz target would then report the short field.
+  void push(char c) {
+    if (size_ < kCapacity) chars_[size_++] = c;
+  }
   void push(char c, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) push(c);
   }

@@ -128,6 +128,7 @@ TEST(FormatField, PrintsTheExactStoredValueRoundedHalfAwayFromZero) {
       {"#.##", 12345678, "% .12E+08"},
       // Held as 19,999,999,961,012,895,744: its first 16 digits, then zeros, 21 before the point.
       {"#####################,", -2e19f, "%-199999999610129000000E-01"},
+      {"#######################,", 1.03979953e+21f, "% 10397995262166010000000E-01"},  // fuzzing
   };
   for (const auto& c : cases)
     EXPECT_EQ(formatField(parseField(c.field), c.value), c.expected) << c.field << " " << c.value;
