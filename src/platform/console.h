@@ -58,6 +58,10 @@ class Console {
   bool dirty_ = true;
   bool lastReadEmpty_ = false;
   long lastPresentedTick_ = -1;
+  // The host clock moves in steps of a few milliseconds while the scan reads it per line;
+  // a reading equal to the last one gives the last result without the tick arithmetic.
+  double lastHostSeconds_ = -1;
+  float lastReading_ = 0;
 };
 
 // The time of day of a clock reading, as the console's clock steps show it.
