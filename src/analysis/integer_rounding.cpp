@@ -1,0 +1,30 @@
+#include "analysis/integer_rounding.h"
+
+#include <cmath>
+
+#include "platform/failure.h"
+
+namespace morvantic {
+
+namespace {
+// The program never leaves the default rounding mode, so nearbyint rounds halves to even.
+double roundHalfEven(double value, double lowest, double highest) {
+  const double rounded = std::nearbyint(value);
+  if (!(rounded >= lowest && rounded <= highest)) fail(FailureCode::Overflow);
+  return rounded;
+}
+}  // namespace
+
+std::int16_t roundToInt16(double value) {
+  return static_cast<std::int16_t>(roundHalfEven(value, -32768.0, 32767.0));
+}
+
+std::int32_t roundToInt32(double value) {
+  return static_cast<std::int32_t>(roundHalfEven(value, -2147483648.0, 2147483647.0));
+}
+
+std::int16_t approxKOf(std::int32_t size) {
+  return roundToInt16(static_cast<double>(size) / 1024.0);
+}
+
+}  // namespace morvantic
