@@ -8,8 +8,9 @@ namespace morvantic {
 
 namespace {
 // The program never leaves the default rounding mode, so nearbyint rounds halves to even.
+// A whole number, the usual field, is taken as it is.
 double roundHalfEven(double value, double lowest, double highest) {
-  const double rounded = std::nearbyint(value);
+  const double rounded = value == std::trunc(value) ? value : std::nearbyint(value);
   if (!(rounded >= lowest && rounded <= highest)) fail(FailureCode::Overflow);
   return rounded;
 }
@@ -23,8 +24,8 @@ std::int32_t roundToInt32(double value) {
   return static_cast<std::int32_t>(roundHalfEven(value, -2147483648.0, 2147483647.0));
 }
 
-std::int16_t approxKOf(std::int32_t size) {
-  return roundToInt16(static_cast<double>(size) / 1024.0);
+void failOverflow() {
+  fail(FailureCode::Overflow);
 }
 
 }  // namespace morvantic

@@ -1,7 +1,5 @@
 #include "analysis/progress_indicator.h"
 
-#include <string_view>
-
 namespace morvantic {
 
 namespace {
@@ -29,8 +27,7 @@ void ProgressIndicator::turn(Console& console) {
     lastAdvance = console.clockSeconds();
   }
   if (charIndex > 8) charIndex = 1;
-  console.placeCursor(kRow, kColumn);
-  console.writeText(std::string_view(&kText[charIndex - 1], 1));
+  console.writeCharacterAt(kRow, kColumn, kText[charIndex - 1]);
 }
 
 }  // namespace morvantic

@@ -71,11 +71,8 @@ void Console::writeText(std::string_view text, bool lineEnd) {
   dirty_ = true;
 }
 
-void Console::put(char character) {
-  Cursor& cursor = screen_.cursor;
-  screen_.at(cursor.row, cursor.column) = Cell{
-      static_cast<std::uint8_t>(character), screen_.foreground, screen_.background, screen_.blink};
-  ++cursor.column;
+void Console::failOutOfRange() {
+  fail(FailureCode::IllegalFunctionCall);
 }
 
 void Console::newLine() {
@@ -96,12 +93,6 @@ void Console::scrollRegion() {
   for (int column = 1; column <= kScreenColumns; ++column)
     screen_.at(screen_.regionBottom, column) =
         Cell{' ', screen_.foreground, screen_.background, false};
-}
-
-void Console::resetTextWindow() {
-  screen_.regionBottom = kScreenRows;
-  screen_.cursor.row = 1;
-  screen_.cursor.column = 1;
 }
 
 std::string Console::readKey() {
@@ -131,9 +122,7 @@ TickTime tickTimeOf(double secondsSinceMidnight) {
                   static_cast<int>(hundredths % 100)};
 }
 
-float Console::clockSeconds() {
-  const double hostSeconds = clock_.secondsSinceMidnight();
-  if (hostSeconds == lastHostSeconds_ && hostSeconds >= 0) return lastReading_;
+float Console::clockSecondsAt(double hostSeconds) {
   lastHostSeconds_ = hostSeconds;
   const TickTime time = tickTimeOf(hostSeconds);
   if (time.tick != lastPresentedTick_) {

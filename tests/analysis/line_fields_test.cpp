@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "analysis/integer_rounding.h"
+#include "analysis/read_number.h"
 #include "support/failure_code.h"
 
 namespace morvantic {
@@ -62,6 +64,45 @@ TEST(DecodeLineFields, DecodesYearThenMonthThenSizeThenApproxK) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(failureCodeOf([&] { decodeLineFields(c.line); }), c.failure) << c.line;
+}
+
+// The shortcuts for plain fields must give what the general rules give, failures included.
+TEST(DecodeLineFields, AgreesWithTheGeneralRulesOnAnyField) {
+  const char alphabet[] = "  0123456789 9-.E%&!,\t";
+  std::uint64_t state = 1990;
+  auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<unsigned>(state >> 33);
+  };
+  for (int trial = 0; trial < 200000; ++trial) {
+    std::string line = "NAME     EXT  ";
+    for (int i = 0; i < 17; ++i) line += alphabet[next() % (sizeof alphabet - 1)];
+    if (next() % 2)
+      line.replace(
+          14, 9,
+          std::string(8 - next() % 9, ' ').append(std::to_string(next() % 99999999)).substr(0, 8) +
+              " ");
+    line.resize(14 + 9 + next() % 9, ' ');
+    const auto field = [&line](std::size_t first, std::size_t width) {
+      return line.size() < first ? std::string_view()
+                                 : std::string_view(line).substr(first - 1, width);
+    };
+    LineFields expected;
+    const int expectedFailure = failureCodeOf([&] {
+      expected.year = roundToInt16(readNumber(field(30, 2)));
+      expected.month = roundToInt16(readNumber(field(24, 2)));
+      expected.size = roundToInt32(readNumber(field(15, 9)));
+      expected.approxK = approxKOf(expected.size);
+    });
+    LineFields decoded;
+    ASSERT_EQ(failureCodeOf([&] { decoded = decodeLineFields(line); }), expectedFailure) << line;
+    if (expectedFailure == 0) {
+      ASSERT_EQ(decoded.year, expected.year) << line;
+      ASSERT_EQ(decoded.month, expected.month) << line;
+      ASSERT_EQ(decoded.size, expected.size) << line;
+      ASSERT_EQ(decoded.approxK, expected.approxK) << line;
+    }
+  }
 }
 
 TEST(IsAccepted, NeedsAYearOfOneOrMoreAndANonzeroMonth) {
