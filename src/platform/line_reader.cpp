@@ -90,7 +90,7 @@ void LineReader::findNextNul() {
   nextNul_ = find(next_, end_, kNul);
 }
 
-bool LineReader::atEnd() {
+bool LineReader::atEndOfBlock() {
   for (;;) {
     if (next_ == end_ && !fill()) return true;
     if (!skipLineFeed_) return false;
@@ -99,7 +99,7 @@ bool LineReader::atEnd() {
   }
 }
 
-std::string_view LineReader::readLine() {
+std::string_view LineReader::readLineSlowly() {
   if (atEnd()) fail(FailureCode::InputPastEnd);
   const char* carriageReturn = find(next_, end_, kCarriageReturn);
   if (carriageReturn != end_ && carriageReturn < nextNul_) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,14 +27,36 @@ class LineReader {
 
   // The next line, without its line end; the view lives until the next call of readLine or
   // atEnd. With no byte left it fails with code 62.
-  std::string_view readLine();
+  std::string_view readLine() {
+    if (!skipLineFeed_ && next_ != end_) {
+      const void* found = std::memchr(next_, '\r', static_cast<std::size_t>(end_ - next_));
+      const char* carriageReturn = static_cast<const char*>(found);
+      if (found && carriageReturn < nextNul_) {
+        // The common case: the whole line lies in the block and holds no NUL.
+        const std::string_view line(next_, static_cast<std::size_t>(carriageReturn - next_));
+        next_ = carriageReturn + 1;
+        skipLineFeed_ = true;
+        return line;
+      }
+    }
+    return readLineSlowly();
+  }
   // True when no byte is left or the next byte is Ctrl-Z; reads nothing away but the line
   // feed that still belonged to the last line end.
-  bool atEnd();
+  bool atEnd() {
+    if (skipLineFeed_ && next_ != end_) {
+      skipLineFeed_ = false;
+      if (*next_ == '\n') ++next_;
+    }
+    if (!skipLineFeed_ && next_ != end_) return false;
+    return atEndOfBlock();
+  }
   void close() noexcept;
 
  private:
   bool fill();
+  bool atEndOfBlock();
+  std::string_view readLineSlowly();
   std::string_view readLineAcrossBlocks(const char* carriageReturn);
   void findNextNul();
 
