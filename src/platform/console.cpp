@@ -71,11 +71,8 @@ void Console::writeText(std::string_view text, bool lineEnd) {
   dirty_ = true;
 }
 
-void Console::put(char character) {
-  Cursor& cursor = screen_.cursor;
-  screen_.at(cursor.row, cursor.column) =
-      Cell{static_cast<std::uint8_t>(character), screen_.foreground, screen_.background, screen_.blink};
-  ++cursor.column;
+void Console::failOutOfRange() {
+  fail(FailureCode::IllegalFunctionCall);
 }
 
 void Console::newLine() {
@@ -94,13 +91,8 @@ void Console::scrollRegion() {
     for (int column = 1; column <= kScreenColumns; ++column)
       screen_.at(row, column) = screen_.at(row + 1, column);
   for (int column = 1; column <= kScreenColumns; ++column)
-    screen_.at(screen_.regionBottom, column) = Cell{' ', screen_.foreground, screen_.background, false};
-}
-
-void Console::resetTextWindow() {
-  screen_.regionBottom = kScreenRows;
-  screen_.cursor.row = 1;
-  screen_.cursor.column = 1;
+    screen_.at(screen_.regionBottom, column) =
+        Cell{' ', screen_.foreground, screen_.background, false};
 }
 
 std::string Console::readKey() {
@@ -125,12 +117,14 @@ TickTime tickTimeOf(double secondsSinceMidnight) {
   const double stepped = static_cast<double>(tick) / kTicksPerSecond;
   long hundredths = static_cast<long>(std::floor(stepped * 100.0));
   hundredths %= 24L * 60 * 60 * 100;
-  return TickTime{tick, static_cast<int>(hundredths / 360000), static_cast<int>(hundredths / 6000 % 60),
-                  static_cast<int>(hundredths / 100 % 60), static_cast<int>(hundredths % 100)};
+  return TickTime{tick, static_cast<int>(hundredths / 360000),
+                  static_cast<int>(hundredths / 6000 % 60), static_cast<int>(hundredths / 100 % 60),
+                  static_cast<int>(hundredths % 100)};
 }
 
-float Console::clockSeconds() {
-  const TickTime time = tickTimeOf(clock_.secondsSinceMidnight());
+float Console::clockSecondsAt(double hostSeconds) {
+  lastHostSeconds_ = hostSeconds;
+  const TickTime time = tickTimeOf(hostSeconds);
   if (time.tick != lastPresentedTick_) {
     lastPresentedTick_ = time.tick;
     checkInterrupt();
@@ -138,7 +132,8 @@ float Console::clockSeconds() {
   }
   const long hundredths =
       ((60L * time.hour + time.minute) * 60 + time.second) * 100 + time.hundredth;
-  return static_cast<float>(hundredths) / 100.0f;
+  lastReading_ = static_cast<float>(hundredths) / 100.0f;
+  return lastReading_;
 }
 
 std::string formatDateText(int month, int day, int year) {
@@ -151,7 +146,8 @@ std::string formatTimeText(int hour, int minute, int second, int hundredth) {
   long seconds = (60L * hour + minute) * 60 + second + (hundredth >= 50 ? 1 : 0);
   seconds %= 24L * 60 * 60;
   char text[16];
-  std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60,
+                seconds % 60);
   return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +28,21 @@ class Console {
   // Foreground 0 to 31 (16 to 31 blink), background 0 to 7, border 0 to 15.
   void setColours(Arg foreground = {}, Arg background = {}, Arg border = {});
   void writeText(std::string_view text, bool lineEnd = false);
-  void resetTextWindow();
+  // Inline: the scan does it after every listing line.
+  void resetTextWindow() {
+    screen_.regionBottom = kScreenRows;
+    screen_.cursor.row = 1;
+    screen_.cursor.column = 1;
+  }
+  // The same as placeCursor(row, column) followed by writeText of the one character, for the
+  // progress indicator, which writes its cell once per listing line.
+  void writeCharacterAt(int row, int column, char character) {
+    if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns) failOutOfRange();
+    screen_.cursor.row = row;
+    screen_.cursor.column = column;
+    put(character);
+    dirty_ = true;
+  }
 
   // Never waits for the user when a key is waiting or this is the first read since the
   // last key; otherwise blocks in the back end until one comes. Either way the caller sees
@@ -38,7 +53,11 @@ class Console {
   // Seconds since midnight in the clock's 18.2 Hz steps, with hundredths. Presents a frame
   // when the clock has moved to a new step and the screen changed, so that a long scan
   // shows its progress without presenting once per line.
-  float clockSeconds();
+  float clockSeconds() {
+    const double hostSeconds = clock_.secondsSinceMidnight();
+    if (hostSeconds == lastHostSeconds_) return lastReading_;
+    return clockSecondsAt(hostSeconds);
+  }
   std::string dateText();  // 01-15-1994
   std::string timeText();  // 13:45:07, seconds rounded
 
@@ -50,7 +69,15 @@ class Console {
  private:
   void newLine();
   void scrollRegion();
-  void put(char character);
+  void put(char character) {
+    Cursor& cursor = screen_.cursor;
+    screen_.at(cursor.row, cursor.column) =
+        Cell{static_cast<std::uint8_t>(character), screen_.foreground, screen_.background,
+             screen_.blink};
+    ++cursor.column;
+  }
+  float clockSecondsAt(double hostSeconds);
+  [[noreturn]] static void failOutOfRange();
 
   TerminalBackEnd& backEnd_;
   Clock& clock_;
@@ -58,6 +85,10 @@ class Console {
   bool dirty_ = true;
   bool lastReadEmpty_ = false;
   long lastPresentedTick_ = -1;
+  // The host clock moves in steps of a few milliseconds while the scan reads it per line;
+  // a reading equal to the last one gives the last result without the tick arithmetic.
+  double lastHostSeconds_ = std::numeric_limits<double>::quiet_NaN();  // equal to no reading
+  float lastReading_ = 0;
 };
 
 // The time of day of a clock reading, as the console's clock steps show it.

@@ -5,19 +5,21 @@
 namespace morvantic {
 
 namespace {
-timespec coarseNow() {
-  timespec now{};
+// Filled in place and read member by member: a copy of the whole struct right after the
+// kernel's two 8-byte stores is one 16-byte load that stalls on them, which costs more than
+// the reading itself.
+void coarseNow(timespec& now) {
 #ifdef CLOCK_REALTIME_COARSE
   clock_gettime(CLOCK_REALTIME_COARSE, &now);
 #else
   clock_gettime(CLOCK_REALTIME, &now);
 #endif
-  return now;
 }
 }  // namespace
 
 double HostClock::secondsSinceMidnight() {
-  const timespec now = coarseNow();
+  timespec now;
+  coarseNow(now);
   if (now.tv_sec < dayStart_ || now.tv_sec >= nextDayStart_) {
     std::tm local{};
     localtime_r(&now.tv_sec, &local);
@@ -33,8 +35,12 @@ LocalTime HostClock::now() {
   clock_gettime(CLOCK_REALTIME, &now);
   std::tm local{};
   localtime_r(&now.tv_sec, &local);
-  return LocalTime{local.tm_year + 1900, local.tm_mon + 1,  local.tm_mday,
-                   local.tm_hour,        local.tm_min,       local.tm_sec,
+  return LocalTime{local.tm_year + 1900,
+                   local.tm_mon + 1,
+                   local.tm_mday,
+                   local.tm_hour,
+                   local.tm_min,
+                   local.tm_sec,
                    static_cast<int>(now.tv_nsec / 10'000'000)};
 }
 

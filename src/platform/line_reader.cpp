@@ -1,5 +1,6 @@
 #include "platform/line_reader.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,40 +18,56 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kNul = '\0';
 constexpr char kCtrlZ = '\x1a';
+constexpr std::size_t kAlignment = 4096;
 
-// The first byte in [from, to) that is CR, NUL or Ctrl-Z, or `to`.
-const char* findSpecial(const char* from, const char* to) {
-  for (const char* p = from; p < to; ++p)
-    if (*p == kCarriageReturn || *p == kNul || *p == kCtrlZ) return p;
-  return to;
+const char* find(const char* from, const char* to, char byte) {
+  const void* found = std::memchr(from, byte, static_cast<std::size_t>(to - from));
+  return found ? static_cast<const char*>(found) : to;
+}
+
+std::size_t alignedSize(std::size_t size) {
+  if (size == 0) size = 1;
+  return (size + kAlignment - 1) / kAlignment * kAlignment;
 }
 }  // namespace
 
-void LineReader::FreeAligned::operator()(char* block) const noexcept { std::free(block); }
-
-LineReader::LineReader(int fd)
-    : fd_(fd), block_(static_cast<char*>(std::aligned_alloc(4096, kBlockSize))) {
-  if (!block_) fail(FailureCode::DeviceIoError);
+void LineReader::FreeAligned::operator()(char* block) const noexcept {
+  std::free(block);
 }
 
-LineReader::~LineReader() { close(); }
+LineReader::LineReader(int fd, std::size_t blockSize)
+    : fd_(fd),
+      blockSize_(blockSize == 0 ? 1 : blockSize),
+      block_(static_cast<char*>(std::aligned_alloc(kAlignment, alignedSize(blockSize)))) {
+  if (!block_) fail(FailureCode::DeviceIoError);
+  next_ = end_ = nextNul_ = block_.get();
+  // The listing is read once from front to back; let the kernel read ahead generously.
+  ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+LineReader::~LineReader() {
+  close();
+}
 
 void LineReader::close() noexcept {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }
 
+// Reads the next block. The block is searched for NUL and Ctrl-Z here, once, so that the
+// lines between them are cut by looking for CR alone.
 bool LineReader::fill() {
-  if (physicalEnd_) return false;
-  position_ = end_ = 0;
+  char* const block = block_.get();
+  next_ = end_ = nextNul_ = block;
+  if (dataEnded_) return false;
   for (;;) {
-    const ssize_t got = ::read(fd_, block_.get(), kBlockSize);
+    const ssize_t got = ::read(fd_, block, blockSize_);
     if (got > 0) {
-      end_ = static_cast<std::size_t>(got);
-      return true;
+      end_ = block + got;
+      break;
     }
     if (got == 0) {
-      physicalEnd_ = true;
+      dataEnded_ = true;
       return false;
     }
     if (errno == EINTR) {
@@ -59,56 +76,60 @@ bool LineReader::fill() {
     }
     fail(readFailureCode(errno));
   }
+  const char* ctrlZ = find(block, end_, kCtrlZ);
+  if (ctrlZ != end_) {
+    // A Ctrl-Z ends the data for good: nothing after it is ever read.
+    end_ = ctrlZ;
+    dataEnded_ = true;
+  }
+  nextNul_ = find(block, end_, kNul);
+  return next_ != end_;
 }
 
-bool LineReader::atEnd() {
-  if (ctrlZ_) return true;
-  if (position_ == end_ && !fill()) return true;
-  if (block_.get()[position_] == kCtrlZ) ctrlZ_ = true;
-  return ctrlZ_;
+void LineReader::findNextNul() {
+  nextNul_ = find(next_, end_, kNul);
 }
 
-std::string_view LineReader::readLine() {
-  if (atEnd()) fail(FailureCode::InputPastEnd);
-  line_.clear();
-  bool copied = false;
+bool LineReader::atEndOfBlock() {
   for (;;) {
-    if (position_ == end_ && !fill()) break;
-    const char* base = block_.get();
-    const char* from = base + position_;
-    const char* to = base + end_;
-    const char* special = findSpecial(from, to);
-    if (special == to) {
-      line_.append(from, to);
-      copied = true;
-      position_ = end_;
+    if (next_ == end_ && !fill()) return true;
+    if (!skipLineFeed_) return false;
+    skipLineFeed_ = false;
+    if (*next_ == kLineFeed) ++next_;
+  }
+}
+
+std::string_view LineReader::readLineSlowly() {
+  if (atEnd()) fail(FailureCode::InputPastEnd);
+  const char* carriageReturn = find(next_, end_, kCarriageReturn);
+  if (carriageReturn != end_ && carriageReturn < nextNul_) {
+    // The common case: the whole line lies in the block and holds no NUL.
+    const std::string_view line(next_, static_cast<std::size_t>(carriageReturn - next_));
+    next_ = carriageReturn + 1;
+    skipLineFeed_ = true;
+    return line;
+  }
+  return readLineAcrossBlocks(carriageReturn);
+}
+
+// A line that holds a NUL or reaches the end of the block is gathered in line_.
+std::string_view LineReader::readLineAcrossBlocks(const char* carriageReturn) {
+  line_.clear();
+  for (;;) {
+    const char* stop = carriageReturn < nextNul_ ? carriageReturn : nextNul_;
+    line_.append(next_, stop);
+    next_ = stop;
+    if (stop == end_) {
+      if (!fill()) break;
+      carriageReturn = find(next_, end_, kCarriageReturn);
       continue;
     }
-    const char mark = *special;
-    if (mark == kCarriageReturn && !copied) {
-      // The common case: the whole line lies in the block.
-      std::string_view line(from, static_cast<std::size_t>(special - from));
-      position_ = static_cast<std::size_t>(special - base) + 1;
-      if (position_ < end_ && base[position_] == kLineFeed) {
-        ++position_;
-        return line;
-      }
-      if (position_ < end_) return line;
-      line_.assign(line);  // the block is about to be refilled
-      if (fill() && block_.get()[position_] == kLineFeed) ++position_;
-      return line_;
+    ++next_;
+    if (*stop == kNul) {
+      findNextNul();
+      continue;
     }
-    line_.append(from, special);
-    copied = true;
-    position_ = static_cast<std::size_t>(special - base) + 1;
-    if (mark == kNul) continue;
-    if (mark == kCtrlZ) {
-      --position_;
-      ctrlZ_ = true;
-      break;
-    }
-    if (position_ == end_) fill();
-    if (position_ < end_ && block_.get()[position_] == kLineFeed) ++position_;
+    skipLineFeed_ = true;
     break;
   }
   return line_;

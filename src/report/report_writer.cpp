@@ -1,21 +1,143 @@
 #include "report/report_writer.h"
 
-#include <string>
+#include <array>
+#include <span>
+
+#include "report/numeric_template.h"
+#include "report/percentage.h"
 
 namespace morvantic {
 
-// Stand-in until the report lands: the opening lines and the copied lines only.
-void ReportWriter::writeOpening(std::string_view reportTarget, std::string_view dateText,
-                                std::string_view timeText) {
-  files_.writeLine(channel_, "Analysis Created By: Morvantic");
-  files_.writeLine(channel_, "Analysis of " + std::string(reportTarget) + "   -  " + std::string(dateText) +
-                                 " " + std::string(timeText));
-  files_.writeLine(channel_, "Files dated other than 1990 through 1993:");
-  files_.writeLine(channel_, "");
+namespace {
+
+constexpr std::string_view kCreatorLine = "Analysis Created By: Morvantic";
+constexpr std::string_view kTitlePrefix = "Analysis of ";
+constexpr std::string_view kTitleSeparator = "   -  ";
+constexpr std::string_view kOtherYearsHeading = "Files dated other than 1990 through 1993:";
+constexpr std::string_view kFirstBlockHeading = "File stats for 1990 and 1991:";
+constexpr std::string_view kFirstColumnHeader =
+    "90  File   %    Apx  'K'   %        91  File   %    Apx 'K'    %";
+constexpr std::string_view kSecondBlockHeading = "File stats for 1992 and 1993:";
+constexpr std::string_view kSecondColumnHeader =
+    "92  File   %    Apx 'K'    %        93  File   %    Apx 'K'    %";
+constexpr std::string_view kColumnUnderline =
+    "==  ==== =====  ======== =====      ==  ==== =====  ======== =====";
+constexpr std::string_view kMonthRowTemplate =
+    "## ####, ##.#%  #######, ##.#%      ## ####, ##.#%  #######, ##.#%";
+constexpr std::string_view kTotalsRule =
+    "    ---- -----  -------- -----          ---- -----  -------- -----";
+constexpr std::string_view kTotalsRowTemplate =
+    "   ####, ##.#%  #######, ##.#%         ####, ##.#%  #######, ##.#%";
+constexpr std::string_view kTotalsUnderline =
+    "    ==== =====  ======== =====          ==== =====  ======== =====";
+constexpr std::string_view kGrandTotalTemplate =
+    "----  Total Files: #####,    Total Approx 'K' Bytes: ########,  ----";
+
+// A value of a table row: a figure printed as it is, or a figure's share of a grand total.
+// A share is computed only when its field is reached, so a failing division leaves the row
+// cut exactly after the text already written.
+struct RowValue {
+  float figure;
+  float grandTotal = 0;
+  bool isShare = false;
+
+  float resolve() const { return isShare ? percentOf(figure, grandTotal) : figure; }
+};
+
+RowValue plain(float figure) {
+  return {figure};
+}
+RowValue share(float figure, float grandTotal) {
+  return {figure, grandTotal, true};
 }
 
-void ReportWriter::copyOtherYearLine(std::string_view line) { files_.writeLine(channel_, line); }
+const NumericTemplate& monthRowTemplate() {
+  static const NumericTemplate pattern = parseTemplate(kMonthRowTemplate);
+  return pattern;
+}
+const NumericTemplate& totalsRowTemplate() {
+  static const NumericTemplate pattern = parseTemplate(kTotalsRowTemplate);
+  return pattern;
+}
+const NumericTemplate& grandTotalTemplate() {
+  static const NumericTemplate pattern = parseTemplate(kGrandTotalTemplate);
+  return pattern;
+}
 
-void ReportWriter::writeTables(const DateTallies&) {}
+void writeRow(Files& files, int channel, const NumericTemplate& pattern,
+              std::span<const RowValue> values) {
+  formatLine(
+      pattern, values.size(), [&](std::size_t i) { return values[i].resolve(); },
+      [&](std::string_view piece) { files.write(channel, piece); });
+  files.writeLine(channel, "");
+}
+
+}  // namespace
+
+void ReportWriter::line(std::string_view text) {
+  files_.writeLine(channel_, text);
+}
+
+void ReportWriter::emptyLines(int count) {
+  for (int i = 0; i < count; ++i) line("");
+}
+
+void ReportWriter::writeOpening(std::string_view reportTarget, std::string_view dateText,
+                                std::string_view timeText) {
+  line(kCreatorLine);
+  std::string title;
+  title.append(kTitlePrefix).append(reportTarget).append(kTitleSeparator);
+  title.append(dateText).append(" ").append(timeText);
+  line(title);
+  line(kOtherYearsHeading);
+  emptyLines(1);
+}
+
+void ReportWriter::copyOtherYearLine(std::string_view text) {
+  line(text);
+}
+
+void ReportWriter::writeBlock(const DateTallies& tallies, std::int16_t firstYear,
+                              std::string_view heading, std::string_view columnHeader) {
+  const YearTally& a = tallies.year(firstYear);
+  const YearTally& b = tallies.year(static_cast<std::int16_t>(firstYear + 1));
+  const float files = tallies.totalCount;
+  const float kilobytes = tallies.totalK;
+  line(heading);
+  emptyLines(1);
+  line(columnHeader);
+  line(kColumnUnderline);
+  emptyLines(1);
+  for (std::size_t m = 0; m < 12; ++m) {
+    const float month = static_cast<float>(m + 1);
+    const std::array<RowValue, 10> row = {plain(month),
+                                          plain(a.monthCount[m]),
+                                          share(a.monthCount[m], files),
+                                          plain(a.monthK[m]),
+                                          share(a.monthK[m], kilobytes),
+                                          plain(month),
+                                          plain(b.monthCount[m]),
+                                          share(b.monthCount[m], files),
+                                          plain(b.monthK[m]),
+                                          share(b.monthK[m], kilobytes)};
+    writeRow(files_, channel_, monthRowTemplate(), row);
+  }
+  line(kTotalsRule);
+  const std::array<RowValue, 8> totals = {
+      plain(a.yearCount), share(a.yearCount, files), plain(a.yearK), share(a.yearK, kilobytes),
+      plain(b.yearCount), share(b.yearCount, files), plain(b.yearK), share(b.yearK, kilobytes)};
+  writeRow(files_, channel_, totalsRowTemplate(), totals);
+  line(kTotalsUnderline);
+}
+
+void ReportWriter::writeTables(const DateTallies& tallies) {
+  emptyLines(2);
+  writeBlock(tallies, 90, kFirstBlockHeading, kFirstColumnHeader);
+  emptyLines(4);
+  writeBlock(tallies, 92, kSecondBlockHeading, kSecondColumnHeader);
+  emptyLines(2);
+  const std::array<RowValue, 2> grand = {plain(tallies.totalCount), plain(tallies.totalK)};
+  writeRow(files_, channel_, grandTotalTemplate(), grand);
+}
 
 }  // namespace morvantic

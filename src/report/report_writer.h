@@ -8,15 +8,26 @@
 namespace morvantic {
 
 // Writes the report to the channel the main sequence opened. It keeps no state of its own.
+// Every piece of text goes to the channel as soon as it is formed, so a failure leaves the
+// report ending exactly where the failing value would have stood.
 class ReportWriter {
  public:
   ReportWriter(Files& files, int channel) : files_(files), channel_(channel) {}
 
-  void writeOpening(std::string_view reportTarget, std::string_view dateText, std::string_view timeText);
+  void writeOpening(std::string_view reportTarget, std::string_view dateText,
+                    std::string_view timeText);
+  // The line's bytes as read, unchanged, then the line end.
   void copyOtherYearLine(std::string_view line);
+  // Everything from the end of the copied lines to the end of the report. The grand totals
+  // must have been computed.
   void writeTables(const DateTallies& tallies);
 
  private:
+  void writeBlock(const DateTallies& tallies, std::int16_t firstYear, std::string_view heading,
+                  std::string_view columnHeader);
+  void line(std::string_view text);
+  void emptyLines(int count);
+
   Files& files_;
   int channel_;
 };

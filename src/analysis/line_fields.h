@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "analysis/date_tallies.h"
+#include "analysis/integer_rounding.h"
+
+namespace morvantic {
+
+// The values decoded from the fixed columns of one listing line.
+struct LineFields {
+  std::int16_t year = 0;   // columns 30-31, two digits: 90 is 1990
+  std::int16_t month = 0;  // columns 24-25
+  std::int32_t size = 0;   // columns 15-23, bytes
+  std::int16_t approxK = 0;
+};
+
+// The general rules for a field that is more than blanks and digits: readNumber, then the
+// rounding to 16 or 32 bits.
+std::int16_t decodeGeneral16(std::string_view text);
+std::int32_t decodeGeneral32(std::string_view text);
+
+namespace detail {
+
+// Columns first to first + width - 1 of the line, as far as the line reaches.
+inline std::string_view columns(std::string_view line, std::size_t first, std::size_t width) {
+  if (line.size() < first) return {};
+  return line.substr(first - 1, width);
+}
+
+// Blanks, at most 9 digits, blanks: what the fields of ordinary listings hold. Such a field is
+// a whole number that fits 32 bits, so it needs neither the general reading nor a rounding.
+inline bool readPlainField(std::string_view text, std::int32_t& value) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end && *p == ' ') ++p;
+  const char* const first = p;
+  std::int32_t digits = 0;
+  while (p < end && static_cast<unsigned char>(*p - '0') < 10 && p - first < 9)
+    digits = digits * 10 + (*p++ - '0');
+  while (p < end && *p == ' ') ++p;
+  value = digits;
+  return p == end;
+}
+
+// Two digits, as months and years are written.
+inline bool readTwoDigits(const char* p, std::int32_t& value) {
+  const unsigned tens = static_cast<unsigned char>(p[0]) - unsigned{'0'};
+  const unsigned ones = static_cast<unsigned char>(p[1]) - unsigned{'0'};
+  value = static_cast<std::int32_t>(tens * 10 + ones);
+  return tens < 10 && ones < 10;
+}
+
+// Columns 15-23 as listings write sizes: blanks, then digits up to column 22, then a blank.
+// The eight bytes are tested and converted at once; a digit chain per byte would cost more
+// than the rest of the line.
+inline bool readRightAlignedSize(const char* p, std::int32_t& value) {
+  if (p[8] != ' ') return false;
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  // Per byte, exactly: bit 7 set where the byte is no digit, and where it is no blank.
+  const std::uint64_t digitValues = word ^ 0x3030303030303030ull;
+  const std::uint64_t nonDigit =
+      (((digitValues & kLow7) + 0x7676767676767676ull) | digitValues) & kHigh;
+  const std::uint64_t blankValues = word ^ 0x2020202020202020ull;
+  const std::uint64_t nonBlank = (((blankValues & kLow7) + kLow7) | blankValues) & kHigh;
+  const std::uint64_t digits = nonDigit ^ kHigh;
+  if ((nonDigit & nonBlank) != 0) return false;
+  if (digits == 0) {
+    value = 0;
+    return true;
+  }
+  // The digits must be the last bytes (the high ones of the little-endian word).
+  const int firstDigitBit = __builtin_ctzll(digits);
+  if (digits != (kHigh & (~std::uint64_t{0} << firstDigitBit))) return false;
+  // Blanks become leading zeros; then pairs, fours and eights of digits are combined.
+  std::uint64_t v = digitValues & ((digits >> 7) * 0xFF);
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+  v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
+  value = static_cast<std::int32_t>(v);
+  return true;
+}
+
+inline std::int16_t decode16(std::string_view text) {
+  std::int32_t value = 0;
+  if (readPlainField(text, value) && value <= 32767) return static_cast<std::int16_t>(value);
+  return decodeGeneral16(text);
+}
+
+inline std::int32_t decode32(std::string_view text) {
+  std::int32_t value = 0;
+  if (readPlainField(text, value)) return value;
+  return decodeGeneral32(text);
+}
+
+inline std::int16_t truthOf(bool condition) {
+  return condition ? -1 : 0;
+}
+
+}  // namespace detail
+
+// Decodes year, month, size and ApproxK in that order; the first field that fails stops the
+// decoding with its code. A line too short for a field gives that field what it holds of it.
+// Inline, like the tests below, because it runs once per listing line.
+inline LineFields decodeLineFields(std::string_view line) {
+  LineFields fields;
+  std::int32_t year = 0, month = 0, size = 0;
+  if (line.size() >= 31 && detail::readTwoDigits(line.data() + 29, year) &&
+      detail::readTwoDigits(line.data() + 23, month) &&
+      detail::readRightAlignedSize(line.data() + 14, size)) {
+    fields.year = static_cast<std::int16_t>(year);
+    fields.month = static_cast<std::int16_t>(month);
+    fields.size = size;
+    fields.approxK = approxKOf(size);
+    return fields;
+  }
+  fields.year = detail::decode16(detail::columns(line, 30, 2));
+  fields.month = detail::decode16(detail::columns(line, 24, 2));
+  fields.size = detail::decode32(detail::columns(line, 15, 9));
+  fields.approxK = approxKOf(fields.size);
+  return fields;
+}
+
+// A line counts when its year is 1 or more and its month is not 0. The test combines the
+// truth value of the year (-1 or 0) with the month by bitwise AND, so any nonzero month
+// passes, negative ones and ones above 12 too.
+inline bool isAccepted(const LineFields& fields) {
+  return (detail::truthOf(fields.year > 0) & fields.month) != 0;
+}
+
+inline bool isTabulatedYear(std::int16_t year) {
+  return year >= DateTallies::kFirstYear && year <= DateTallies::kLastYear;
+}
+
+}  // namespace morvantic

@@ -1,0 +1,61 @@
+#include "analysis/integer_rounding.h"
+
+#include <gtest/gtest.h>
+
+#include "support/failure_code.h"
+
+namespace morvantic {
+namespace {
+
+TEST(RoundToInt16, RoundsHalvesToEvenAndChecksTheRange) {
+  const struct {
+    double value;
+    int expected;
+    int failure;
+  } cases[] = {
+      {2.5, 2, 0},           {3.5, 4, 0},      {-0.5, 0, 0},        {-1.5, -2, 0},
+      {2.4999, 2, 0},        {2.5001, 3, 0},   {32767.4, 32767, 0}, {32767.5, 0, 6},
+      {-32768.5, -32768, 0}, {-32768.6, 0, 6}, {1e300, 0, 6},       {-1e300, 0, 6},
+  };
+  for (const auto& c : cases) {
+    int rounded = 0;
+    EXPECT_EQ(failureCodeOf([&] { rounded = roundToInt16(c.value); }), c.failure) << c.value;
+    if (c.failure == 0) {
+      EXPECT_EQ(rounded, c.expected) << c.value;
+    }
+  }
+}
+
+TEST(RoundToInt32, ChecksTheRangeAfterRounding) {
+  EXPECT_EQ(roundToInt32(2147483647.4), 2147483647);
+  EXPECT_EQ(roundToInt32(-2147483648.5), -2147483648);
+  EXPECT_EQ(roundToInt32(1234566.5), 1234566);
+  EXPECT_EQ(failureCodeOf([] { roundToInt32(2147483647.5); }), 6);
+  EXPECT_EQ(failureCodeOf([] { roundToInt32(9e9); }), 6);
+}
+
+TEST(ApproxK, IsTheSizeInKilobytesRoundedToEvenWithin16Bits) {
+  const struct {
+    int size;
+    int expected;
+    int failure;
+  } cases[] = {
+      {511, 0, 0},        {512, 0, 0},
+      {513, 1, 0},        {1536, 2, 0},
+      {2560, 2, 0},       {2561, 3, 0},
+      {1234567, 1206, 0}, {33553919, 32767, 0},
+      {33553920, 0, 6},   {-33554944, -32768, 0},
+      {-33554945, 0, 6},  {-512, 0, 0},
+      {-1536, -2, 0},
+  };
+  for (const auto& c : cases) {
+    int k = 0;
+    EXPECT_EQ(failureCodeOf([&] { k = approxKOf(c.size); }), c.failure) << c.size;
+    if (c.failure == 0) {
+      EXPECT_EQ(k, c.expected) << c.size;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace morvantic

@@ -1,0 +1,125 @@
+#include "analysis/line_fields.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "analysis/integer_rounding.h"
+#include "analysis/read_number.h"
+#include "support/failure_code.h"
+
+namespace morvantic {
+namespace {
+
+// A listing line with the size in columns 15-23, the month in 24-25, the year in 30-31.
+std::string listingLine(const std::string& size, const std::string& month,
+                        const std::string& year) {
+  std::string line = "NAME     EXT  ";  // columns 1-14
+  line += size;                         // 15-23
+  line += month;                        // 24-25
+  line += "-01-";                       // 26-29
+  line += year;                         // 30-31
+  line += "  10:27a";
+  return line;
+}
+
+TEST(DecodeLineFields, ReadsTheFixedColumns) {
+  const LineFields fields = decodeLineFields(listingLine("  1234567", "07", "92"));
+  EXPECT_EQ(fields.size, 1234567);
+  EXPECT_EQ(fields.month, 7);
+  EXPECT_EQ(fields.year, 92);
+  EXPECT_EQ(fields.approxK, 1206);
+}
+
+TEST(DecodeLineFields, CutsFieldsAsFarAsTheLineReaches) {
+  const std::string full = listingLine("     4804", "09", "93");
+  const struct {
+    std::size_t length;
+    int year, month, size;
+  } cases[] = {
+      {31, 93, 9, 4804}, {30, 9, 9, 4804},  // a one-character year field
+      {29, 0, 9, 4804},  {24, 0, 0, 4804},  // a one-character month field, "0"
+      {23, 0, 0, 4804},  {17, 0, 0, 0},    {14, 0, 0, 0}, {0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const LineFields fields = decodeLineFields(std::string_view(full).substr(0, c.length));
+    EXPECT_EQ(fields.year, c.year) << c.length;
+    EXPECT_EQ(fields.month, c.month) << c.length;
+    EXPECT_EQ(fields.size, c.size) << c.length;
+  }
+}
+
+TEST(DecodeLineFields, DecodesYearThenMonthThenSizeThenApproxK) {
+  // Each line fails in a different field; the first in decoding order decides the code.
+  const struct {
+    std::string line;
+    int failure;
+  } cases[] = {
+      {listingLine("      9E9", "00", "00"), 6},  // a size that fails on a line rejected anyway
+      {listingLine("   40000%", "00", "00"), 13},
+      {listingLine(" 33553920", "01", "92"), 6},  // ApproxK beyond 16 bits
+      {listingLine(" 33553919", "01", "92"), 0},
+      {listingLine("      9E9", "1%", "%5"), 13},  // the year's mark comes before the size
+      {listingLine("     9E9 ", "1E", "99"), 6},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(failureCodeOf([&] { decodeLineFields(c.line); }), c.failure) << c.line;
+}
+
+// The shortcuts for plain fields must give what the general rules give, failures included.
+TEST(DecodeLineFields, AgreesWithTheGeneralRulesOnAnyField) {
+  const char alphabet[] = "  0123456789 9-.E%&!,\t";
+  std::uint64_t state = 1990;
+  auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<unsigned>(state >> 33);
+  };
+  for (int trial = 0; trial < 200000; ++trial) {
+    std::string line = "NAME     EXT  ";
+    for (int i = 0; i < 17; ++i) line += alphabet[next() % (sizeof alphabet - 1)];
+    if (next() % 2)
+      line.replace(
+          14, 9,
+          std::string(8 - next() % 9, ' ').append(std::to_string(next() % 99999999)).substr(0, 8) +
+              " ");
+    line.resize(14 + 9 + next() % 9, ' ');
+    const auto field = [&line](std::size_t first, std::size_t width) {
+      return line.size() < first ? std::string_view()
+                                 : std::string_view(line).substr(first - 1, width);
+    };
+    LineFields expected;
+    const int expectedFailure = failureCodeOf([&] {
+      expected.year = roundToInt16(readNumber(field(30, 2)));
+      expected.month = roundToInt16(readNumber(field(24, 2)));
+      expected.size = roundToInt32(readNumber(field(15, 9)));
+      expected.approxK = approxKOf(expected.size);
+    });
+    LineFields decoded;
+    ASSERT_EQ(failureCodeOf([&] { decoded = decodeLineFields(line); }), expectedFailure) << line;
+    if (expectedFailure == 0) {
+      ASSERT_EQ(decoded.year, expected.year) << line;
+      ASSERT_EQ(decoded.month, expected.month) << line;
+      ASSERT_EQ(decoded.size, expected.size) << line;
+      ASSERT_EQ(decoded.approxK, expected.approxK) << line;
+    }
+  }
+}
+
+TEST(IsAccepted, NeedsAYearOfOneOrMoreAndANonzeroMonth) {
+  const struct {
+    int year, month;
+    bool accepted;
+  } cases[] = {
+      {92, 3, true},  {0, 3, false},     {-5, 3, false}, {92, 0, false}, {85, 13, true},
+      {92, -1, true}, {1, -32768, true}, {93, 12, true}, {0, 0, false},
+  };
+  for (const auto& c : cases) {
+    LineFields fields;
+    fields.year = static_cast<std::int16_t>(c.year);
+    fields.month = static_cast<std::int16_t>(c.month);
+    EXPECT_EQ(isAccepted(fields), c.accepted) << c.year << " " << c.month;
+  }
+}
+
+}  // namespace
+}  // namespace morvantic
