@@ -61,30 +61,19 @@ TEST(EndToEndSignals, ProgramEndsWhenItsTerminalGoesAway) {
   EXPECT_FALSE(processRunning(pid)) << "the program outlived its terminal";
 }
 
-// A line of another year every kCopyEvery lines, so that the report grows during the scan.
-constexpr int kCopyEvery = 1000;
 std::string copiedLine(int number) {
   char line[64];
-  std::snprintf(line, sizeof line, "OLD%05d COM%10d 04-28-88   4:28p", number % 100000, 4096);
+  std::snprintf(line, sizeof line, "OLD%05d COM%10d 04-28-88   4:28p", number, 4096);
   return line;
 }
 
-// A listing that takes the scan a few seconds.
-void writeLongListing(const std::filesystem::path& path, int lines) {
+// A listing that takes the scan a few seconds: three lines of another year, then a great many
+// empty lines, each of which the scan reads, decodes and turns the indicator for.
+void writeLongListing(const std::filesystem::path& path) {
   std::ofstream out(path, std::ios::binary);
-  const std::string counted = "NEW      TXT      2048 05-17-92  10:00a\r\n";
-  std::string block;
-  for (int line = 0; line < lines; ++line) {
-    if (line % kCopyEvery == 0)
-      block += copiedLine(line / kCopyEvery) + "\r\n";
-    else
-      block += counted;
-    if (block.size() > (1 << 20)) {
-      out << block;
-      block.clear();
-    }
-  }
-  out << block;
+  out << crlfLines({copiedLine(0), copiedLine(1), copiedLine(2)});
+  const std::string emptyLines(1 << 20, '\r');
+  for (int megabyte = 0; megabyte < 150; ++megabyte) out << emptyLines;
 }
 
 // What a report interrupted during the scan holds: the opening lines, then the copies made so
@@ -112,16 +101,16 @@ TEST(EndToEndSignals, CtrlCOrClosingTheTerminalDuringALongScanKeepsTheReportSoFa
   for (const bool closeTerminal : {false, true}) {
     SCOPED_TRACE(closeTerminal ? "terminal closed" : "Ctrl-C");
     TmuxSession session;
-    writeLongListing(session.folder() / "LONG.LST", 4'000'000);
+    writeLongListing(session.folder() / "LONG.LST");
     ASSERT_TRUE(submitForm(session, {"LONG.LST", "REPORT.TXT", ""}));
     ASSERT_TRUE(session.waitFor([](const PaneScreen& s) {
       return s.rowText(8, 3, 11) == "Working..";
     })) << session.capture().dump();
     const int pid = session.programPid();
     if (closeTerminal) {
-      session.hangUp();
+      session.hangUp(true);
       // The shell under the program outlives the terminal and still records the status.
-      EXPECT_EQ(session.exitStatus(), 129);
+      EXPECT_EQ(session.waitForExit(), 129);
     } else {
       session.sendKeys({"C-c"});
       EXPECT_EQ(session.waitForExit(), 130);
@@ -133,7 +122,7 @@ TEST(EndToEndSignals, CtrlCOrClosingTheTerminalDuringALongScanKeepsTheReportSoFa
     EXPECT_FALSE(processRunning(pid));
     const std::string report = readBytes(session.folder() / "REPORT.TXT");
     EXPECT_EQ(report.find("File stats"), std::string::npos) << "the report was not finished";
-    expectOpeningAndWholeCopies(report);
+    EXPECT_EQ(expectOpeningAndWholeCopies(report), 3);
   }
 }
 

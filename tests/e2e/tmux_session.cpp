@@ -267,12 +267,13 @@ TmuxSession::~TmuxSession() {
   std::filesystem::remove_all(root_, ignored);
 }
 
-void TmuxSession::hangUp() {
+void TmuxSession::hangUp(bool passSigHupOn) {
   if (!serverRunning_) return;
   const int pid = programPid();
   const int server = std::atoi(format("#{pid}").c_str());
   tmux({"kill-server"});
   serverRunning_ = false;
+  if (passSigHupOn && pid > 0) ::kill(pid, SIGHUP);
   // The program must end by itself once its terminal is gone; it and the server are killed
   // only so that a failing test leaves nothing behind.
   waitUntilEnded(server);

@@ -97,8 +97,10 @@ class TmuxSession {
   bool bellRang() const;
 
   void resize(int columns, int rows) const;
-  // Ends the terminal under the program, as closing its window does.
-  void hangUp();
+  // Ends the terminal under the program, as closing its window does. An interactive shell
+  // then passes SIGHUP on to the program it runs; the harness's own shell does not, unless
+  // asked to.
+  void hangUp(bool passSigHupOn = false);
   // A tmux format (such as "#{cursor_x}") evaluated for the pane.
   std::string format(std::string_view text) const;
 
