@@ -42,7 +42,7 @@ bool showsForm(const PaneScreen& screen) {
          << screen.dump();
 }
 
-void expectTitleRows(const PaneScreen& screen, std::uint8_t rule) {
+void expectTitleRows(const PaneScreen& screen, std::uint8_t rule, bool closingRule) {
   EXPECT_TRUE(showsText(screen, 1, 1, std::string(33, ' ') + "Morvantic v1.0", {15, 0}));
   EXPECT_TRUE(isBlank(screen, 1, 48, 80));
   const std::string credit(kCreditLine);
@@ -50,6 +50,7 @@ void expectTitleRows(const PaneScreen& screen, std::uint8_t rule) {
   EXPECT_TRUE(showsText(screen, 2, 1, std::string(creditStart - 1, ' ') + credit, {10, 0}));
   EXPECT_TRUE(isBlank(screen, 2, creditStart + static_cast<int>(credit.size()), 80));
   for (int row : {4, 10}) {
+    if (row == 10 && !closingRule) continue;
     for (int column = 1; column <= 79; ++column)
       ASSERT_EQ(screen.at(row, column), (ScreenCell{rule, 8, 0, false}))
           << row << ", " << column << "\n"

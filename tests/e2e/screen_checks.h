@@ -34,9 +34,9 @@ bool showsForm(const PaneScreen& screen);
 // Columns first..last of the row hold blanks only.
 ::testing::AssertionResult isBlank(const PaneScreen& screen, int row, int first, int last);
 
-// Rows 1, 2, 4 and 10 as the title screen draws them; `rule` is what the double rule reads
-// as (205, or '=' without UTF-8).
-void expectTitleRows(const PaneScreen& screen, std::uint8_t rule = 205);
+// Rows 1, 2, 4 and 10 as the title screen draws them (row 10 left out when a message covers
+// it); `rule` is what the double rule reads as (205, or '=' without UTF-8).
+void expectTitleRows(const PaneScreen& screen, std::uint8_t rule = 205, bool closingRule = true);
 // The title screen alone: the title rows, and rows 3, 8 and 9 blank.
 void expectTitleScreen(const PaneScreen& screen, std::uint8_t rule = 205);
 
