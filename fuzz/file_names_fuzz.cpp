@@ -6,8 +6,10 @@
 // differs from the typed one but for case.
 //
 // Input: the typed name, byte for byte. Names from the root are judged but not looked up,
-// so that the host's own folders are never searched.
+// so that the host's own folders are never searched. The tree is the current directory only
+// while an input is tried: the fuzzer's own paths are relative to the one it started in.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,11 +53,9 @@ struct FolderTree {
       }
     }
     current = folder;
-    fs::current_path(current);
   }
   ~FolderTree() {
     std::error_code ignored;
-    fs::current_path("/", ignored);
     fs::remove_all(root, ignored);
   }
 
@@ -90,8 +90,8 @@ void checkParts(std::string_view typed, const morvantic::TypedName& name) {
   auto checkPart = [&](const std::string& part) {
     if (part.empty() || part == "." || part == "..") reject("an empty or dot part", typed, part);
     for (char c : part)
-      if (static_cast<unsigned char>(c) < 32 || std::string_view("\\/\"+,:;<=>[]|*?").find(c) !=
-                                                    std::string_view::npos)
+      if (static_cast<unsigned char>(c) < 32 ||
+          std::string_view("\\/\"+,:;<=>[]|*?").find(c) != std::string_view::npos)
         reject("a part with a forbidden byte", typed, part);
     if (part.front() == '.' || std::count(part.begin(), part.end(), '.') > 1)
       reject("a part with a misplaced point", typed, part);
@@ -142,20 +142,31 @@ void checkCode(std::string_view typed, int code, std::initializer_list<int> allo
     reject("an unexpected failure code", typed, std::to_string(code));
 }
 
-}  // namespace
+// Makes the tree's deepest folder the current one for one input.
+class InTree {
+ public:
+  explicit InTree(const FolderTree& tree) : former_(::open(".", O_RDONLY | O_DIRECTORY)) {
+    if (former_ < 0 || ::chdir(tree.current.c_str()) != 0) std::abort();
+  }
+  ~InTree() {
+    if (::fchdir(former_) != 0) std::abort();
+    ::close(former_);
+  }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const FolderTree tree;
-  const std::string_view typed(reinterpret_cast<const char*>(data), size);
+ private:
+  int former_;
+};
+
+void tryName(const FolderTree& tree, std::string_view typed) {
   morvantic::TypedName name;
   try {
     name = morvantic::parseTypedName(typed);
   } catch (const morvantic::Failure& failure) {
     checkCode(typed, failure.code(), {52, 64, 68});
-    return 0;
+    return;
   }
   checkParts(typed, name);
-  if (name.fromRoot || name.levelsUp > kDepth) return 0;
+  if (name.fromRoot || name.levelsUp > kDepth) return;
 
   try {
     const std::string folder = morvantic::hostFolderOf(name);
@@ -167,9 +178,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     morvantic::Files files;
     files.openForReading(typed, 1);
-    if (files.atEnd(1)) return 0;
+    files.atEnd(1);
   } catch (const morvantic::Failure& failure) {
     checkCode(typed, failure.code(), {52, 53, 55, 64, 67, 68, 70, 75, 76});
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const FolderTree tree;
+  const InTree inTree(tree);
+  tryName(tree, std::string_view(reinterpret_cast<const char*>(data), size));
   return 0;
 }

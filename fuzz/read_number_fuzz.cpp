@@ -126,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Reading expected = modelOf(text);
   const Reading actual = realOf(text);
   if (expected.code != actual.code || expected.value != actual.value) {
-    std::fprintf(stderr, "readNumber(\"%.*s\"): expected code %d value %.17g, got code %d value %.17g\n",
+    std::fprintf(stderr,
+                 "readNumber(\"%.*s\"): expected code %d value %.17g, got code %d value %.17g\n",
                  static_cast<int>(size), text.data(), expected.code, expected.value, actual.code,
                  actual.value);
     std::abort();
