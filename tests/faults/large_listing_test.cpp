@@ -16,7 +16,9 @@ namespace {
 std::string reportAndGrowth(WorkingFolder& folder) {
   const long before = peakResidentKilobytes();
   { ProgramRun run(formKeys("LIST.LST", "REPORT.TXT")); }
-  return folder.read("REPORT.TXT") + '\x01' + std::to_string(peakResidentKilobytes() - before);
+  // Measured before the report is read into memory here.
+  const long growth = peakResidentKilobytes() - before;
+  return folder.read("REPORT.TXT") + '\x01' + std::to_string(growth);
 }
 
 struct Outcome {
