@@ -36,15 +36,17 @@ for target in "${targets[@]}"; do
   [[ -d "$root/fuzz/corpus/$name" ]] && seeds+=("$root/fuzz/corpus/$name")
   rm -f "$build"/crash-* "$build"/leak-* "$build"/timeout-* "$build"/oom-*
   echo "fuzz: $target for ${seconds}s"
+  # The targets are built in the fuzz/ subfolder; a target that cannot start is a failure too.
+  log="$build/$name.log"
   status=0
   (cd "$build" && "$build/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
-    -rss_limit_mb=2048 "$work" "${seeds[@]}" >"$build/$target.log" 2>&1) || status=$?
-  grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|SUMMARY)' "$build/$target.log" || true
-  if ((status != 0)); then
-    echo "fuzz: $target failed (status $status):"; tail -40 "$build/$target.log"
+    -rss_limit_mb=2048 "$work" "${seeds[@]}" >"$log" 2>&1) || status=$?
+  grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|==|SUMMARY)' "$log" || true
+  # A crash leaves its input as crash-* in the build folder and a non-zero status above.
+  if ((status)); then
+    echo "fuzz: $target ended with status $status:"; tail -n 30 "$log"
     exit 1
   fi
-  # A crash leaves its input as crash-* in the build folder and a non-zero status above.
   if compgen -G "$build/crash-*" >/dev/null || compgen -G "$build/leak-*" >/dev/null ||
      compgen -G "$build/timeout-*" >/dev/null || compgen -G "$build/oom-*" >/dev/null; then
     echo "fuzz: $target found a failing input:"; ls "$build"/crash-* "$build"/leak-* "$build"/timeout-* "$build"/oom-* 2>/dev/null

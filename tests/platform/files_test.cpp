@@ -1,11 +1,7 @@
 #include "platform/files.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 
 namespace morvantic {
@@ -251,50 +248,17 @@ TEST_F(FilesTest, AFifoListingIsReadAsAStreamUntilItsWriterCloses) {
   EXPECT_EQ(lines, "first|second|last|");
 }
 
-// Runs the action in a child process and returns its failure code (or 0); 200 when the child
-// could not set itself up, so that the test is skipped.
-template <typename Setup, typename Action>
-int failureInChild(Setup setup, Action action) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (!setup()) ::_exit(200);
-    ::_exit(failureOf(action));
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST_F(FilesTest, AReadOnlyFileRefusesAnOrdinaryUserWith75) {
   folder.put("locked.txt", "keep");
   ::chmod(folder.at("locked.txt").c_str(), 0444);
   ::chmod(folder.path().c_str(), 0755);
-  const int code = failureInChild(
-      [] {
-        if (::geteuid() != 0) return true;
-        return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
-      },
-      [&] {
-        Files local;
-        local.openForWriting("locked.txt", kReport);
-      });
+  const int code = failureInChild(becomeOrdinaryUser, [&] {
+    Files local;
+    local.openForWriting("locked.txt", kReport);
+  });
   if (code == 200) GTEST_SKIP() << "cannot become an ordinary user";
   EXPECT_EQ(code, 75);
   EXPECT_EQ(folder.content("locked.txt"), "keep");
-}
-
-// Mounts a tmpfs at the mount point in a mount namespace of the child's own, so that the
-// host's mounts stay as they are, and runs the action there.
-template <typename Action>
-int failureInOwnMount(const std::string& mountPoint, unsigned long flags, const char* options,
-                      Action action) {
-  return failureInChild(
-      [&] {
-        if (::unshare(CLONE_NEWNS) != 0) return false;
-        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
-        return ::mount("none", mountPoint.c_str(), "tmpfs", flags, options) == 0;
-      },
-      action);
 }
 
 TEST_F(FilesTest, AReadOnlyFileSystemFailsWith70) {
