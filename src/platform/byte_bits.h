@@ -33,4 +33,16 @@ inline std::uint64_t byteBits(const char* chunk, char byte) {
 #endif
 }
 
+// Bit i is set where bytes[i] equals byte, for 16 bytes at any alignment.
+inline unsigned byteBits16(const char* bytes, char byte) {
+#if defined(__SSE2__)
+  const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(loaded, _mm_set1_epi8(byte))));
+#else
+  unsigned bits = 0;
+  for (unsigned i = 0; i < 16; ++i) bits |= static_cast<unsigned>(bytes[i] == byte) << i;
+  return bits;
+#endif
+}
+
 }  // namespace morvantic
