@@ -21,6 +21,7 @@ BENCHMARK_CAPTURE(readField, month, std::string_view("09"));
 BENCHMARK_CAPTURE(readField, year, std::string_view("93"));
 BENCHMARK_CAPTURE(readField, hex, std::string_view("&H1F40"));
 BENCHMARK_CAPTURE(readField, directory, std::string_view("DIR>     "));
+BENCHMARK_CAPTURE(readField, heading, std::string_view("ve A is D"));
 BENCHMARK_CAPTURE(readField, exponent, std::string_view("  1.5E3  "));
 
 void decodeLine(benchmark::State& state) {

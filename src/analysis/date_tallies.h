@@ -30,9 +30,23 @@ struct DateTallies {
   }
 
   // Counts one accepted file of a year 90 to 93. A month outside 1 to 12 has no cell: the
-  // file counts in the year's totals only.
-  void tallyYear(std::int16_t year, std::int16_t month, std::int16_t approxK);
-  void tallyOther(std::int16_t approxK);
+  // file counts in the year's totals only. Inline, like tallyOther: the scan tallies nearly
+  // every line.
+  void tallyYear(std::int16_t yearNumber, std::int16_t month, std::int16_t approxK) {
+    YearTally& tally = year(yearNumber);
+    const float kilobytes = static_cast<float>(approxK);
+    const auto cell = static_cast<unsigned>(month - 1);
+    if (cell < 12) {
+      tally.monthCount[cell] += 1.0f;
+      tally.monthK[cell] += kilobytes;
+    }
+    tally.yearCount += 1.0f;
+    tally.yearK += kilobytes;
+  }
+  void tallyOther(std::int16_t approxK) {
+    otherCount += 1.0f;
+    otherK += static_cast<float>(approxK);
+  }
   // Forms the grand totals of all years, summed in double and stored as single precision.
   void computeTotals();
 };

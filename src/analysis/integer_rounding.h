@@ -12,12 +12,13 @@ std::int32_t roundToInt32(double value);
 [[noreturn]] void failOverflow();
 
 // A size in kilobytes: size / 1024, exact in a double, rounded to 16 bits. Done on the
-// integer, which gives the same: the quotient rounded down, then the remainder weighed
-// against half of 1024.
+// integer, which gives the same: a remainder of more than half of 1024 rounds up, exactly
+// half rounds up from an odd quotient. Adding 511, and one more for an odd quotient, before
+// the shift does both without a branch, which the sizes of a listing would mispredict half
+// the time.
 inline std::int16_t approxKOf(std::int32_t size) {
-  std::int32_t kilobytes = size >> 10;  // rounds down for negative sizes too
-  const std::int32_t rest = size & 1023;
-  if (rest > 512 || (rest == 512 && (kilobytes & 1) != 0)) ++kilobytes;
+  const std::int64_t oddQuotient = (size >> 10) & 1;  // rounds down for negative sizes too
+  const std::int64_t kilobytes = (std::int64_t{size} + 511 + oddQuotient) >> 10;
   if (kilobytes < -32768 || kilobytes > 32767) failOverflow();
   return static_cast<std::int16_t>(kilobytes);
 }

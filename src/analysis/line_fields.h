@@ -106,8 +106,10 @@ inline std::int16_t truthOf(bool condition) {
 
 // Decodes year, month, size and ApproxK in that order; the first field that fails stops the
 // decoding with its code. A line too short for a field gives that field what it holds of it.
-// Inline, like the tests below, because it runs once per listing line.
-inline LineFields decodeLineFields(std::string_view line) {
+// Inline, like the tests below, because it runs once per listing line; always, because a
+// call returns the fields through the stack, and loading the 16-bit stores back as one word
+// stalls the line for longer than the decoding takes.
+[[gnu::always_inline]] inline LineFields decodeLineFields(std::string_view line) {
   LineFields fields;
   std::int32_t year = 0, month = 0, size = 0;
   if (line.size() >= 31 && detail::readTwoDigits(line.data() + 29, year) &&

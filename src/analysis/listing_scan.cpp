@@ -30,12 +30,13 @@ void scanListing(Files& files, int listingChannel, Console& console,
   const bool excludeGif = excludesGif(excludeGifAnswer);
   ProgressIndicator indicator;
   indicator.start(console);
+  LineReader& listing = files.reader(listingChannel);
   do {
-    const std::string_view line = files.readLine(listingChannel);
+    const std::string_view line = listing.readLine();
     indicator.turn(console);
     if (!(excludeGif && containsGifMark(line))) countLine(line, tallies, copyOtherYearLine);
     console.resetTextWindow();
-  } while (!files.atEnd(listingChannel));
+  } while (!listing.atEnd());
 }
 
 }  // namespace morvantic

@@ -21,6 +21,25 @@ char toCapital(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// A first character that can neither begin nor be skipped in a number, nor mark the type of
+// an empty one: the text reads 0 whatever follows. The listing's headings and totals lines
+// give such fields on every page.
+bool endsAnEmptyNumber(char c) {
+  if (isDigit(c) || isIgnored(c)) return false;
+  switch (toCapital(c)) {
+    case '+':
+    case '-':
+    case '.':
+    case 'E':
+    case 'D':
+    case '%':
+    case '&':
+      return false;
+    default:
+      return true;
+  }
+}
+
 // Enough significant digits for a correctly rounded double (it needs at most 767); the digits
 // beyond them only decide, through one sticky digit, on which side of a halfway point the
 // value lies.
@@ -154,7 +173,9 @@ class DecimalReader {
 
   std::string_view text_;
   std::size_t position_ = 0;
-  std::array<char, kMaxDigits + 32> digits_{};
+  // Left uninitialised: only the digits counted in digitCount_ are ever read, and clearing
+  // the whole array cost more than the reading of a short field.
+  std::array<char, kMaxDigits + 32> digits_;
   std::size_t digitCount_ = 0;
   long long scale_ = 0;  // the power of ten of the last digit kept
   int exponent_ = 0;
@@ -203,6 +224,7 @@ double readNumber(std::string_view text) {
          (text[position] == ' ' || text[position] == '\t' || text[position] == '\n'))
     ++position;
   if (position < text.size() && text[position] == '&') return readRadix(text.substr(position + 1));
+  if (position < text.size() && endsAnEmptyNumber(text[position])) return 0.0;
   return DecimalReader(text).read();
 }
 

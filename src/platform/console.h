@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/host_clock.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 
@@ -18,7 +19,8 @@ class Console {
  public:
   using Arg = std::optional<int>;
 
-  Console(TerminalBackEnd& backEnd, Clock& clock) : backEnd_(backEnd), clock_(clock) {}
+  Console(TerminalBackEnd& backEnd, Clock& clock)
+      : backEnd_(backEnd), clock_(clock), hostClock_(dynamic_cast<HostClock*>(&clock)) {}
 
   void clearScreen();
   // Any argument may be left out and keeps its value; a last scan line left out while the
@@ -54,7 +56,8 @@ class Console {
   // when the clock has moved to a new step and the screen changed, so that a long scan
   // shows its progress without presenting once per line.
   float clockSeconds() {
-    const double hostSeconds = clock_.secondsSinceMidnight();
+    const double hostSeconds =
+        hostClock_ ? hostClock_->readSecondsSinceMidnight() : clock_.secondsSinceMidnight();
     if (hostSeconds == lastHostSeconds_) return lastReading_;
     return clockSecondsAt(hostSeconds);
   }
@@ -81,6 +84,8 @@ class Console {
 
   TerminalBackEnd& backEnd_;
   Clock& clock_;
+  // The host's clock, read without a virtual call: the scan reads it once per listing line.
+  HostClock* hostClock_;
   Screen screen_;
   bool dirty_ = true;
   bool lastReadEmpty_ = false;

@@ -178,9 +178,7 @@ void Files::openForWriting(std::string_view name, int channel) {
 }
 
 void Files::writeLine(int channel, std::string_view text) {
-  OutputSink& out = writer(channel);
-  out.write(text);
-  out.write("\r\n");
+  writer(channel).writeLine(text);
 }
 
 void Files::closeAll() {

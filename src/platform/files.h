@@ -33,6 +33,9 @@ class Files {
 
   std::string_view readLine(int channel) { return reader(channel).readLine(); }
   bool atEnd(int channel) { return reader(channel).atEnd(); }
+  // The reader behind a channel open for reading (code 52 otherwise), for the scan, which
+  // reads every line of the listing and would otherwise look the channel up per line.
+  LineReader& reader(int channel);
   // The bytes as they are, with no line end.
   void write(int channel, std::string_view bytes) { writer(channel).write(bytes); }
   // The bytes, then carriage return and line feed.
@@ -47,7 +50,6 @@ class Files {
 
  private:
   struct Channel;
-  LineReader& reader(int channel);
   OutputSink& writer(int channel);
   Channel& slot(int channel);
   Channel& freeSlot(int channel);

@@ -1,33 +1,34 @@
 #include "platform/host_clock.h"
 
-#include <time.h>
+#include <dlfcn.h>
 
 namespace morvantic {
 
 namespace {
-// Filled in place and read member by member: a copy of the whole struct right after the
-// kernel's two 8-byte stores is one 16-byte load that stalls on them, which costs more than
-// the reading itself.
-void coarseNow(timespec& now) {
-#ifdef CLOCK_REALTIME_COARSE
-  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+// The kernel's clock entry in the virtual library it maps into every process, which is
+// already loaded: it is looked up, never loaded. Null where the host has none.
+void* kernelClockEntry() {
+#ifdef RTLD_NOLOAD
+  void* const vdso = dlopen("linux-vdso.so.1", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+  if (!vdso) return nullptr;
+  return dlsym(vdso, "__vdso_clock_gettime");
 #else
-  clock_gettime(CLOCK_REALTIME, &now);
+  return nullptr;
 #endif
 }
 }  // namespace
 
-double HostClock::secondsSinceMidnight() {
-  timespec now;
-  coarseNow(now);
-  if (now.tv_sec < dayStart_ || now.tv_sec >= nextDayStart_) {
-    std::tm local{};
-    localtime_r(&now.tv_sec, &local);
-    const long intoDay = (local.tm_hour * 60L + local.tm_min) * 60 + local.tm_sec;
-    dayStart_ = now.tv_sec - intoDay;
-    nextDayStart_ = dayStart_ + 24 * 60 * 60;
-  }
-  return static_cast<double>(now.tv_sec - dayStart_) + static_cast<double>(now.tv_nsec) * 1e-9;
+HostClock::HostClock() {
+  static void* const entry = kernelClockEntry();
+  readCoarse_ = entry ? reinterpret_cast<ReadClock>(entry) : &clock_gettime;
+}
+
+void HostClock::findDayStart(std::time_t epochSeconds) {
+  std::tm local{};
+  localtime_r(&epochSeconds, &local);
+  const long intoDay = (local.tm_hour * 60L + local.tm_min) * 60 + local.tm_sec;
+  dayStart_ = epochSeconds - intoDay;
+  nextDayStart_ = dayStart_ + 24 * 60 * 60;
 }
 
 LocalTime HostClock::now() {

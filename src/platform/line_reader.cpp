@@ -40,6 +40,9 @@ LineReader::LineReader(int fd, std::size_t blockSize)
       blockSize_(blockSize == 0 ? 1 : blockSize),
       block_(static_cast<char*>(std::aligned_alloc(kAlignment, alignedSize(blockSize)))) {
   if (!block_) fail(FailureCode::DeviceIoError);
+  // The CR search reads whole chunks, past the end of the data: they hold zeros, never
+  // indeterminate bytes.
+  std::memset(block_.get(), 0, alignedSize(blockSize));
   next_ = end_ = nextNul_ = block_.get();
   // The listing is read once from front to back; let the kernel read ahead generously.
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -59,6 +62,7 @@ void LineReader::close() noexcept {
 bool LineReader::fill() {
   char* const block = block_.get();
   next_ = end_ = nextNul_ = block;
+  chunk_ = nullptr;
   if (dataEnded_) return false;
   for (;;) {
     const ssize_t got = ::read(fd_, block, blockSize_);

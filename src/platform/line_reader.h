@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/byte_bits.h"
 
 namespace morvantic {
 
@@ -29,9 +32,8 @@ class LineReader {
   // atEnd. With no byte left it fails with code 62.
   std::string_view readLine() {
     if (!skipLineFeed_ && next_ != end_) {
-      const void* found = std::memchr(next_, '\r', static_cast<std::size_t>(end_ - next_));
-      const char* carriageReturn = static_cast<const char*>(found);
-      if (found && carriageReturn < nextNul_) {
+      const char* carriageReturn = nextCarriageReturn();
+      if (carriageReturn < end_ && carriageReturn < nextNul_) {
         // The common case: the whole line lies in the block and holds no NUL.
         const std::string_view line(next_, static_cast<std::size_t>(carriageReturn - next_));
         next_ = carriageReturn + 1;
@@ -60,6 +62,29 @@ class LineReader {
   std::string_view readLineAcrossBlocks(const char* carriageReturn);
   void findNextNul();
 
+  // The first CR at or after next_ (which is before end_) in the block, or end_ (or a point past
+  // it) when there is none before end_. The bits of the chunk searched last are kept, so that the
+  // next line of the same chunk costs one bit scan.
+  const char* nextCarriageReturn() {
+    std::uintptr_t offset =
+        reinterpret_cast<std::uintptr_t>(next_) - reinterpret_cast<std::uintptr_t>(chunk_);
+    if (offset >= kByteBitsChunk) {
+      offset = reinterpret_cast<std::uintptr_t>(next_) % kByteBitsChunk;
+      chunk_ = next_ - offset;
+      chunkBits_ = byteBits(chunk_, '\r');
+    }
+    std::uint64_t bits = chunkBits_ & (~std::uint64_t{0} << offset);
+    while (bits == 0) {
+      // The block is allocated in whole pages, so a chunk that begins before end_ is
+      // readable to its last byte.
+      if (chunk_ + kByteBitsChunk >= end_) return end_;
+      chunk_ += kByteBitsChunk;
+      bits = byteBits(chunk_, '\r');
+    }
+    chunkBits_ = bits;
+    return chunk_ + __builtin_ctzll(bits);
+  }
+
   int fd_;
   std::size_t blockSize_;
   struct FreeAligned {
@@ -71,7 +96,11 @@ class LineReader {
   const char* nextNul_ = nullptr;  // the first NUL at or after next_, or end_
   bool dataEnded_ = false;         // the physical end or a Ctrl-Z has been met
   bool skipLineFeed_ = false;      // the last line ended at CR; a LF right after it is its own
-  std::string line_;               // the lines that cannot be views into the block
+  // The 64-byte chunk of the block that chunkBits_ describes (its CRs, as bits); null after a
+  // fill, when the block holds new bytes.
+  const char* chunk_ = nullptr;
+  std::uint64_t chunkBits_ = 0;
+  std::string line_;  // the lines that cannot be views into the block
 };
 
 }  // namespace morvantic

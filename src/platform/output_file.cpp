@@ -10,34 +10,42 @@
 
 namespace morvantic {
 
-OutputFile::OutputFile(int fd) : fd_(fd) {
-  buffer_.reserve(kBufferSize);
-}
+OutputFile::OutputFile(int fd) : fd_(fd), buffer_(new char[kBufferSize]) {}
 
 OutputFile::~OutputFile() {
   closeQuietly();
 }
 
 void OutputFile::write(std::string_view bytes) {
-  if (buffer_.size() + bytes.size() > kBufferSize) {
+  if (used_ + bytes.size() > kBufferSize) {
     flush();
     if (bytes.size() >= kBufferSize) {
       writeAll(bytes.data(), bytes.size());
       return;
     }
   }
-  buffer_.append(bytes);
+  append(bytes.data(), bytes.size());
+}
+
+void OutputFile::writeLine(std::string_view text) {
+  if (used_ + text.size() + 2 > kBufferSize) {
+    write(text);
+    write("\r\n");
+    return;
+  }
+  append(text.data(), text.size());
+  append("\r\n", 2);
 }
 
 void OutputFile::flush() {
-  if (buffer_.empty()) return;
+  if (used_ == 0) return;
   // The buffer is emptied whatever the write's outcome, so that a failing write is not
   // retried at the close.
   struct EmptyOnExit {
-    std::string& buffer;
-    ~EmptyOnExit() { buffer.clear(); }
-  } emptyOnExit{buffer_};
-  writeAll(buffer_.data(), buffer_.size());
+    std::size_t& used;
+    ~EmptyOnExit() { used = 0; }
+  } emptyOnExit{used_};
+  writeAll(buffer_.get(), used_);
 }
 
 void OutputFile::writeAll(const char* bytes, std::size_t size) {
@@ -78,7 +86,7 @@ void OutputFile::closeQuietly() noexcept {
   }
   ::close(fd_);
   fd_ = -1;
-  buffer_.clear();
+  used_ = 0;
 }
 
 }  // namespace morvantic

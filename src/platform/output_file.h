@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "platform/output_sink.h"
@@ -18,6 +19,9 @@ class OutputFile final : public OutputSink {
   OutputFile& operator=(const OutputFile&) = delete;
 
   void write(std::string_view bytes) override;
+  // A line that fits the buffer with its line end is appended in one step; otherwise the
+  // two writes, each of which may pass the buffer on and fail.
+  void writeLine(std::string_view text) override;
   void flush();
   void close() override;
   void closeQuietly() noexcept override;
@@ -27,8 +31,14 @@ class OutputFile final : public OutputSink {
  private:
   void writeAll(const char* bytes, std::size_t size);
 
+  void append(const char* bytes, std::size_t size) {
+    std::memcpy(buffer_.get() + used_, bytes, size);
+    used_ += size;
+  }
+
   int fd_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
 };
 
 }  // namespace morvantic

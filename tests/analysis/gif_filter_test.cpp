@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 namespace morvantic {
 namespace {
 
@@ -29,6 +32,22 @@ TEST(ContainsGifMark, FindsTheCapitalsAnywhere) {
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(containsGifMark(c.line), c.found) << c.line;
+}
+
+TEST(ContainsGifMark, FindsTheMarkAtEveryPlaceAndNothingPastTheLineEnd) {
+  for (std::size_t length = 4; length <= 70; ++length) {
+    for (std::size_t place = 0; place + 4 <= length; ++place) {
+      std::string bytes(length, 'x');
+      bytes.replace(place, 4, ".GIF");
+      const std::string_view line = bytes;
+      EXPECT_TRUE(containsGifMark(line)) << length << " " << place;
+      // The same bytes, the line ending inside the mark: the rest of the buffer is not the
+      // line's.
+      EXPECT_FALSE(containsGifMark(line.substr(0, place + 3))) << length << " " << place;
+      bytes[place + 3] = 'f';
+      EXPECT_FALSE(containsGifMark(line)) << length << " " << place;
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include "support/failure_code.h"
 
 namespace morvantic {
@@ -53,6 +56,30 @@ TEST(ApproxK, IsTheSizeInKilobytesRoundedToEvenWithin16Bits) {
     EXPECT_EQ(failureCodeOf([&] { k = approxKOf(c.size); }), c.failure) << c.size;
     if (c.failure == 0) {
       EXPECT_EQ(k, c.expected) << c.size;
+    }
+  }
+}
+
+TEST(ApproxK, AgreesWithTheExactQuotientRoundedToEvenOnWholeRanges) {
+  const struct {
+    std::int64_t first, last;
+  } ranges[] = {
+      {-40000, 40000},                            // around zero, every halfway point
+      {33552000, 33555000},                       // the upper end of 16 bits
+      {-33556000, -33553000},                     // the lower end
+      {2147483647 - 3000, 2147483647},            // the largest sizes
+      {-2147483647 - 1, -2147483647 - 1 + 3000},  // the smallest
+  };
+  for (const auto& range : ranges) {
+    for (std::int64_t size = range.first; size <= range.last; ++size) {
+      const double rounded = std::nearbyint(static_cast<double>(size) / 1024.0);
+      const bool fits = rounded >= -32768 && rounded <= 32767;
+      int k = 0;
+      const auto s = static_cast<std::int32_t>(size);
+      ASSERT_EQ(failureCodeOf([&] { k = approxKOf(s); }), fits ? 0 : 6) << size;
+      if (fits) {
+        ASSERT_EQ(k, static_cast<int>(rounded)) << size;
+      }
     }
   }
 }

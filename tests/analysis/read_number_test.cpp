@@ -52,8 +52,10 @@ TEST(ReadNumber, ReadsTheDecimalForm) {
 }
 
 TEST(ReadNumber, ATextWithoutDigitsReadsZero) {
-  for (const char* text : {"", "  ", "-", "+", ".", "A9", "E5", "-E5", "DIR>     ", "l Number ",
-                           "(s)     ", "!", "-#"})
+  for (const char* text :
+       {"",          "  ",        "-",         "+",        ".",     "A9",   "E5",
+        "-E5",       "DIR>     ", "l Number ", "(s)     ", "!",     "-#",   ":\\SUB123",
+        "ve A is D", "s)  1234",  "!%",        "#&",       "\xFA%", "Z&H10"})
     EXPECT_EQ(readNumber(text), 0) << '"' << text << '"';
 }
 

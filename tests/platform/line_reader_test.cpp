@@ -65,6 +65,60 @@ TEST(LineReader, DividesBytesIntoLinesWhateverTheBlockSize) {
   }
 }
 
+// The rules of the line division, one byte at a time, to hold the reader's chunked search
+// against.
+Lines linesByTheRules(const std::string& bytes) {
+  Lines lines;
+  std::string line;
+  bool any = false;  // a byte of the current line has been met (a NUL counts)
+  for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
+    const char c = bytes[i];
+    if (c == '\r') {
+      lines.push_back(line);
+      line.clear();
+      any = false;
+      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      continue;
+    }
+    any = true;
+    if (c != '\0') line += c;
+  }
+  if (any) lines.push_back(line);
+  return lines;
+}
+
+// Lines of every length from 0 to 79, so that line ends fall on every place of the 64-byte
+// chunks the reader searches, with the given bytes worked in every few lines.
+std::string shortLines(const std::string& lineEnd, const std::string& extra, int every) {
+  std::string bytes;
+  for (int i = 0; i < 600; ++i) {
+    std::string line(static_cast<std::size_t>(i % 80), static_cast<char>('A' + i % 26));
+    if (every > 0 && i % every == every - 1) line.insert(line.size() / 2, extra);
+    bytes += line + lineEnd;
+  }
+  return bytes;
+}
+
+TEST(LineReader, ShortLinesOnEveryPlaceOfAChunkFollowTheRules) {
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"CR LF line ends", shortLines("\r\n", "", 0)},
+      {"CR line ends", shortLines("\r", "", 0)},
+      {"a lone LF every third line", shortLines("\r\n", "\n", 3)},
+      {"a NUL every fifth line", shortLines("\r\n", "\0"s, 5)},
+      {"CR CR LF every seventh line", shortLines("\r\n", "\r\r\n", 7)},
+      {"a Ctrl-Z in line 400", shortLines("\r\n", "\x1a", 401)},
+      {"no line end after the last line", shortLines("\r\n", "", 0) + "TAIL"},
+  };
+  for (std::size_t blockSize : {1, 7, 64, 100, 4096, 1 << 20}) {
+    for (const auto& c : cases)
+      EXPECT_EQ(linesOf(c.bytes, blockSize), linesByTheRules(c.bytes))
+          << c.what << ", block " << blockSize;
+  }
+}
+
 TEST(LineReader, ACrLfSplitAcrossBlocksIsOneLineEnd) {
   // With blocks of 4 bytes the CR is the last byte of the first block, the LF the first of the
   // next.

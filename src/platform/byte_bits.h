@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace morvantic {
+
+// Bytes are looked for 64 at a time, as one bit per byte, so that the many short lines of a
+// listing are cut with a bit scan each instead of a library call each.
+inline constexpr std::size_t kByteBitsChunk = 64;
+
+// Bit i is set where chunk[i] equals byte. The chunk must be 16-byte aligned and all 64 bytes
+// readable.
+inline std::uint64_t byteBits(const char* chunk, char byte) {
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(byte);
+  std::uint64_t bits = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(chunk + 16 * part));
+    const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
+    bits |= static_cast<std::uint64_t>(found) << (16 * part);
+  }
+  return bits;
+#else
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < kByteBitsChunk; ++i)
+    bits |= static_cast<std::uint64_t>(chunk[i] == byte) << i;
+  return bits;
+#endif
+}
+
+// Bit i is set where bytes[i] equals byte, for 16 bytes at any alignment.
+inline unsigned byteBits16(const char* bytes, char byte) {
+#if defined(__SSE2__)
+  const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(loaded, _mm_set1_epi8(byte))));
+#else
+  unsigned bits = 0;
+  for (unsigned i = 0; i < 16; ++i) bits |= static_cast<unsigned>(bytes[i] == byte) << i;
+  return bits;
+#endif
+}
+
+}  // namespace morvantic
