@@ -20,6 +20,19 @@ constexpr char kNul = '\0';
 constexpr char kCtrlZ = '\x1a';
 constexpr std::size_t kAlignment = 4096;
 
+// The first byte at or after `from` that is not a NUL, or `to`. Runs of NULs (a sparse hole
+// in a listing can hold gigabytes of them) are passed over a word at a time.
+const char* skipNuls(const char* from, const char* to) {
+  while (from + sizeof(std::uint64_t) <= to) {
+    std::uint64_t word;
+    std::memcpy(&word, from, sizeof word);
+    if (word != 0) break;
+    from += sizeof word;
+  }
+  while (from != to && *from == kNul) ++from;
+  return from;
+}
+
 const char* find(const char* from, const char* to, char byte) {
   const void* found = std::memchr(from, byte, static_cast<std::size_t>(to - from));
   return found ? static_cast<const char*>(found) : to;
@@ -68,6 +81,9 @@ bool LineReader::fill() {
     const ssize_t got = ::read(fd_, block, blockSize_);
     if (got > 0) {
       end_ = block + got;
+      // A line can run over many blocks (a giant line, a hole of NULs): a pending signal
+      // must not wait for its end.
+      checkInterrupt();
       break;
     }
     if (got == 0) {
@@ -130,6 +146,7 @@ std::string_view LineReader::readLineAcrossBlocks(const char* carriageReturn) {
     }
     ++next_;
     if (*stop == kNul) {
+      next_ = skipNuls(next_, end_);
       findNextNul();
       continue;
     }

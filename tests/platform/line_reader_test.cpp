@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/interrupt.h"
 #include "support/failure_code.h"
 #include "support/temp_directory.h"
 
@@ -144,6 +145,27 @@ TEST(LineReader, ReadingPastTheEndFailsWith62) {
   EXPECT_EQ(reader.readLine(), "A");
   EXPECT_TRUE(reader.atEnd());
   EXPECT_EQ(failureCodeOf([&] { reader.readLine(); }), 62);
+}
+
+}  // namespace
+}  // namespace morvantic
+
+namespace morvantic {
+namespace {
+
+TEST(LineReader, ASignalStopsALineThatRunsOverManyBlocks) {
+  TempDirectory directory;
+  const auto file = directory.write("LISTING.LST", std::string(64 * 1024, '\0') + "\r");
+  LineReader reader(::open(file.c_str(), O_RDONLY), 4096);
+  pendingSignal = 2;
+  int signal = 0;
+  try {
+    reader.readLine();
+  } catch (const Interrupted& interrupted) {
+    signal = interrupted.signal;
+  }
+  pendingSignal = 0;
+  EXPECT_EQ(signal, 2);
 }
 
 }  // namespace
