@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/failure_code.h"
-#include "support/temp_directory.h"
+#include "support/temp_folder.h"
 #include "support/test_console.h"
 
 namespace morvantic {
@@ -25,15 +25,14 @@ std::string listingLine(const std::string& name, const std::string& size, const 
 // Runs a scan over a listing file in a fresh current directory, opened by a short name as the
 // form would pass it, with the cursor where "Working.." and its line end leave it.
 struct ScanFixture : ::testing::Test {
-  TempDirectory directory;
-  CurrentDirectory current{directory.path()};
+  WorkingFolder folder;
   TestConsole t;
   Files files;
   DateTallies tallies;
   std::vector<std::string> copied;
 
   int scan(const std::string& bytes, const std::string& answer = "N") {
-    directory.write("LISTING.LST", bytes);
+    folder.write("LISTING.LST", bytes);
     files.openForReading("LISTING.LST", 1);
     t.console.setColours(3);
     t.console.placeCursor(9, 1, 0);
@@ -88,7 +87,7 @@ TEST_F(ScanFixture, AnEmptyListingFailsAtTheFirstReadBelowWorking) {
   for (const std::string& bytes :
        {std::string(), std::string("\x1a") + listingLine("A", "1", "01", "92")}) {
     t.console.placeCursor(9, 1);
-    directory.write("LISTING.LST", bytes);
+    folder.write("LISTING.LST", bytes);
     Files own;
     own.openForReading("LISTING.LST", 1);
     EXPECT_EQ(failureCodeOf(
@@ -110,8 +109,7 @@ TEST_F(ScanFixture, AFailingFieldStopsTheScanRightAfterTheIndicator) {
       {listingLine("A", "     4804", "1%", "%"), 13},
   };
   for (const auto& c : cases) {
-    TempDirectory own;
-    CurrentDirectory here(own.path());
+    WorkingFolder own;
     own.write("LISTING.LST", listingLine("OK", "     1024", "01", "85") + "\r\n" + c.badLine +
                                  "\r\n" + listingLine("LATE", "     1024", "01", "85"));
     Files ownFiles;
@@ -131,7 +129,7 @@ TEST_F(ScanFixture, AFailingFieldStopsTheScanRightAfterTheIndicator) {
 }
 
 TEST_F(ScanFixture, AFailingCopyStopsTheScanRightAfterTheIndicator) {
-  directory.write("LISTING.LST", listingLine("A", "     1024", "01", "85"));
+  folder.write("LISTING.LST", listingLine("A", "     1024", "01", "85"));
   files.openForReading("LISTING.LST", 1);
   EXPECT_EQ(failureCodeOf([&] {
               scanListing(files, 1, t.console, "N", tallies, [](std::string_view) { fail(61); });
@@ -155,8 +153,7 @@ TEST_F(ScanFixture, TheGifTestSkipsLinesWithTheCapitalsWhenAskedInEitherCase) {
     std::size_t copied;
   } cases[] = {{"Y", 0, 2, 1}, {"y", 0, 2, 1}, {"N", 6, 4, 2}, {"", 6, 4, 2}};
   for (const auto& c : cases) {
-    TempDirectory own;
-    CurrentDirectory here(own.path());
+    WorkingFolder own;
     own.write("LISTING.LST", bytes);
     Files ownFiles;
     ownFiles.openForReading("LISTING.LST", 1);
@@ -178,7 +175,7 @@ TEST_F(ScanFixture, TheIndicatorIsWrittenForEveryLineAndTurnsWithTheClock) {
   std::string bytes;
   for (int i = 0; i < 10; ++i) bytes += listingLine("A", "     1024", "01", "85") + "\r\n";
   std::vector<int> shown;
-  directory.write("LISTING.LST", bytes);
+  folder.write("LISTING.LST", bytes);
   files.openForReading("LISTING.LST", 1);
   t.console.setColours(3);
   scanListing(files, 1, t.console, "N", tallies, [&](std::string_view) {
@@ -221,8 +218,7 @@ TEST_F(ScanFixture, RealListingsTallyEveryDatedLine) {
     const std::string path = std::string(MORVANTIC_TEST_DATA) + "/" + name;
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    TempDirectory own;
-    CurrentDirectory here(own.path());
+    WorkingFolder own;
     own.write("LISTING.LST", bytes);
     Files ownFiles;
     ownFiles.openForReading("LISTING.LST", 1);

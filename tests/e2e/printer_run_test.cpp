@@ -22,12 +22,12 @@ struct Spooler {
 
   explicit Spooler(std::optional<int> status) : exitStatus(status) {
     if (!exitStatus) return;
-    folder.put("lp", "#!/bin/sh\n/bin/cat > '" + folder.at("printed") + "'\nexit " +
-                         std::to_string(*exitStatus) + "\n");
+    folder.write("lp", "#!/bin/sh\n/bin/cat > '" + folder.at("printed") + "'\nexit " +
+                           std::to_string(*exitStatus) + "\n");
     ::chmod(folder.at("lp").c_str(), 0755);
   }
   std::string path() const { return "PATH=" + folder.path(); }
-  std::string printed() const { return folder.content("printed"); }
+  std::string printed() const { return folder.read("printed"); }
 };
 
 struct PrinterRun {
