@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/failure_code.h"
-#include "support/temp_directory.h"
+#include "support/temp_folder.h"
 #include "support/test_console.h"
 
 namespace morvantic {
@@ -25,15 +25,14 @@ std::string listingLine(const std::string& name, const std::string& size, const 
 // Runs a scan over a listing file in a fresh current directory, opened by a short name as the
 // form would pass it, with the cursor where "Working.." and its line end leave it.
 struct ScanFixture : ::testing::Test {
-  TempDirectory directory;
-  CurrentDirectory current{directory.path()};
+  WorkingFolder folder;
   TestConsole t;
   Files files;
   DateTallies tallies;
   std::vector<std::string> copied;
 
   int scan(const std::string& bytes, const std::string& answer = "N") {
-    directory.write("LISTING.LST", bytes);
+    folder.write("LISTING.LST", bytes);
     files.openForReading("LISTING.LST", 1);
     t.console.setColours(3);
     t.console.placeCursor(9, 1, 0);
@@ -42,6 +41,25 @@ struct ScanFixture : ::testing::Test {
                   [this](std::string_view line) { copied.emplace_back(line); });
     });
   }
+};
+
+// A scan with a listing, working folder, console and tallies of its own, for the cases of a
+// table that must not see what an earlier case left behind.
+struct SeparateScan {
+  SeparateScan(const std::string& bytes, const std::string& answer) {
+    folder.write("LISTING.LST", bytes);
+    files.openForReading("LISTING.LST", 1);
+    failure = failureCodeOf([&] {
+      scanListing(files, 1, t.console, answer, tallies,
+                  [this](std::string_view line) { copied.emplace_back(line); });
+    });
+  }
+  WorkingFolder folder;
+  Files files;
+  TestConsole t;
+  DateTallies tallies;
+  std::vector<std::string> copied;
+  int failure = 0;
 };
 
 TEST_F(ScanFixture, TalliesAcceptedLinesAndCopiesOtherYearsAsRead) {
@@ -88,7 +106,7 @@ TEST_F(ScanFixture, AnEmptyListingFailsAtTheFirstReadBelowWorking) {
   for (const std::string& bytes :
        {std::string(), std::string("\x1a") + listingLine("A", "1", "01", "92")}) {
     t.console.placeCursor(9, 1);
-    directory.write("LISTING.LST", bytes);
+    folder.write("LISTING.LST", bytes);
     Files own;
     own.openForReading("LISTING.LST", 1);
     EXPECT_EQ(failureCodeOf(
@@ -110,28 +128,18 @@ TEST_F(ScanFixture, AFailingFieldStopsTheScanRightAfterTheIndicator) {
       {listingLine("A", "     4804", "1%", "%"), 13},
   };
   for (const auto& c : cases) {
-    TempDirectory own;
-    CurrentDirectory here(own.path());
-    own.write("LISTING.LST", listingLine("OK", "     1024", "01", "85") + "\r\n" + c.badLine +
-                                 "\r\n" + listingLine("LATE", "     1024", "01", "85"));
-    Files ownFiles;
-    ownFiles.openForReading("LISTING.LST", 1);
-    TestConsole console;
-    std::vector<std::string> lines;
-    EXPECT_EQ(failureCodeOf([&] {
-                scanListing(ownFiles, 1, console.console, "N", tallies,
-                            [&](std::string_view line) { lines.emplace_back(line); });
-              }),
-              c.failure)
-        << c.badLine;
-    EXPECT_EQ(console.screen().cursor.row, 8) << c.badLine;
-    EXPECT_EQ(console.screen().cursor.column, 16) << c.badLine;
-    EXPECT_EQ(lines.size(), 1u) << "the lines before the failure are copied, none after";
+    const SeparateScan scan(listingLine("OK", "     1024", "01", "85") + "\r\n" + c.badLine +
+                                "\r\n" + listingLine("LATE", "     1024", "01", "85"),
+                            "N");
+    EXPECT_EQ(scan.failure, c.failure) << c.badLine;
+    EXPECT_EQ(scan.t.screen().cursor.row, 8) << c.badLine;
+    EXPECT_EQ(scan.t.screen().cursor.column, 16) << c.badLine;
+    EXPECT_EQ(scan.copied.size(), 1u) << "the lines before the failure are copied, none after";
   }
 }
 
 TEST_F(ScanFixture, AFailingCopyStopsTheScanRightAfterTheIndicator) {
-  directory.write("LISTING.LST", listingLine("A", "     1024", "01", "85"));
+  folder.write("LISTING.LST", listingLine("A", "     1024", "01", "85"));
   files.openForReading("LISTING.LST", 1);
   EXPECT_EQ(failureCodeOf([&] {
               scanListing(files, 1, t.console, "N", tallies, [](std::string_view) { fail(61); });
@@ -155,22 +163,10 @@ TEST_F(ScanFixture, TheGifTestSkipsLinesWithTheCapitalsWhenAskedInEitherCase) {
     std::size_t copied;
   } cases[] = {{"Y", 0, 2, 1}, {"y", 0, 2, 1}, {"N", 6, 4, 2}, {"", 6, 4, 2}};
   for (const auto& c : cases) {
-    TempDirectory own;
-    CurrentDirectory here(own.path());
-    own.write("LISTING.LST", bytes);
-    Files ownFiles;
-    ownFiles.openForReading("LISTING.LST", 1);
-    TestConsole console;
-    DateTallies ownTallies;
-    std::vector<std::string> lines;
-    EXPECT_EQ(failureCodeOf([&] {
-                scanListing(ownFiles, 1, console.console, c.answer, ownTallies,
-                            [&](std::string_view line) { lines.emplace_back(line); });
-              }),
-              c.failure)
-        << c.answer;
-    EXPECT_EQ(ownTallies.year(92).yearCount + ownTallies.otherCount, c.counted) << c.answer;
-    EXPECT_EQ(lines.size(), c.copied) << c.answer;
+    const SeparateScan scan(bytes, c.answer);
+    EXPECT_EQ(scan.failure, c.failure) << c.answer;
+    EXPECT_EQ(scan.tallies.year(92).yearCount + scan.tallies.otherCount, c.counted) << c.answer;
+    EXPECT_EQ(scan.copied.size(), c.copied) << c.answer;
   }
 }
 
@@ -178,7 +174,7 @@ TEST_F(ScanFixture, TheIndicatorIsWrittenForEveryLineAndTurnsWithTheClock) {
   std::string bytes;
   for (int i = 0; i < 10; ++i) bytes += listingLine("A", "     1024", "01", "85") + "\r\n";
   std::vector<int> shown;
-  directory.write("LISTING.LST", bytes);
+  folder.write("LISTING.LST", bytes);
   files.openForReading("LISTING.LST", 1);
   t.console.setColours(3);
   scanListing(files, 1, t.console, "N", tallies, [&](std::string_view) {
@@ -221,16 +217,9 @@ TEST_F(ScanFixture, RealListingsTallyEveryDatedLine) {
     const std::string path = std::string(MORVANTIC_TEST_DATA) + "/" + name;
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    TempDirectory own;
-    CurrentDirectory here(own.path());
-    own.write("LISTING.LST", bytes);
-    Files ownFiles;
-    ownFiles.openForReading("LISTING.LST", 1);
-    TestConsole console;
-    DateTallies scanned;
-    std::vector<std::string> lines;
-    scanListing(ownFiles, 1, console.console, "N", scanned,
-                [&](std::string_view line) { lines.emplace_back(line); });
+    const SeparateScan scan(bytes, "N");
+    ASSERT_EQ(scan.failure, 0) << name;
+    const DateTallies& scanned = scan.tallies;
     const DateTallies expected = talliesByDateColumns(path);
     for (std::int16_t year = 90; year <= 93; ++year) {
       EXPECT_EQ(scanned.year(year).monthCount, expected.year(year).monthCount)
@@ -240,7 +229,7 @@ TEST_F(ScanFixture, RealListingsTallyEveryDatedLine) {
     }
     EXPECT_EQ(scanned.otherCount, expected.otherCount) << name;
     EXPECT_EQ(scanned.otherK, expected.otherK) << name;
-    EXPECT_EQ(lines.size(), static_cast<std::size_t>(expected.otherCount)) << name;
+    EXPECT_EQ(scan.copied.size(), static_cast<std::size_t>(expected.otherCount)) << name;
   }
 }
 

@@ -170,10 +170,7 @@ TEST(EndToEndErrorScreens, EachFailureLandsWhereTheRunStoodAndLeavesItsReport) {
       expectedEntries.insert("REPORT.TXT");
       EXPECT_EQ(withoutDate(readBytes(session.folder() / "REPORT.TXT"), "REPORT.TXT"), *run.report);
     }
-    std::set<std::string> entries;
-    for (const auto& entry : std::filesystem::directory_iterator(session.folder()))
-      entries.insert(entry.path().filename().string());
-    EXPECT_EQ(entries, expectedEntries);
+    EXPECT_EQ(entriesOf(session.folder()), expectedEntries);
   }
 }
 

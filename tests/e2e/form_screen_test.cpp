@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -26,6 +27,14 @@ const FieldPlace kFields[] = {
 std::string padded(std::string text, std::size_t width) {
   text.resize(width, ' ');
   return text;
+}
+
+// Presses one key of a case: "=text" types the text, anything else is a tmux key name.
+void press(const TmuxSession& session, std::string_view key) {
+  if (key.starts_with('='))
+    session.sendText(key.substr(1));
+  else
+    session.sendKeys({key});
 }
 
 bool barOn(const PaneScreen& screen, int field) {
@@ -113,12 +122,7 @@ TEST(EndToEndForm, EditingKeysChangeTheCellsAndTheStoredValue) {
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.shown);
-    for (const std::string& key : step.keys) {
-      if (key[0] == '=')
-        session.sendText(key.substr(1));
-      else
-        session.sendKeys({key});
-    }
+    for (const std::string& key : step.keys) press(session, key);
     ASSERT_TRUE(session.waitFor([&](const PaneScreen& s) {
       return s.cursorColumn == step.cursorColumn &&
              s.rowText(5, 28, 27 + static_cast<int>(std::string(step.shown).size())) == step.shown;
@@ -153,20 +157,12 @@ TEST(EndToEndForm, RefusalsRingTheBellAndUnknownKeysDoNothing) {
     const TmuxSession& session = *sessions[i];
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(session.waitFor(showsForm)) << session.capture().dump();
-    for (const std::string& key : c.before) {
-      if (key[0] == '=')
-        session.sendText(key.substr(1));
-      else
-        session.sendKeys({key});
-    }
+    for (const std::string& key : c.before) press(session, key);
     ASSERT_TRUE(session.waitFor([&](const PaneScreen& s) {
       return s.cursorColumn == c.cursorColumn;
     })) << session.capture().dump();
     EXPECT_FALSE(session.bellRang());
-    if (c.refused[0] == '=')
-      session.sendText(c.refused + 1);
-    else
-      session.sendKeys({c.refused});
+    press(session, c.refused);
     EXPECT_TRUE(session.waitFor([&](const PaneScreen&) { return session.bellRang(); }, 3s));
     EXPECT_EQ(session.capture().cursorColumn, c.cursorColumn);
   }

@@ -21,13 +21,6 @@ std::string expectedReport(std::string_view name, std::string_view target) {
   return report;
 }
 
-std::set<std::string> entriesOf(const std::filesystem::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-    names.insert(entry.path().lexically_relative(folder).generic_string());
-  return names;
-}
-
 // What a finished run leaves on the screen: the title rows, the three answers (field 3, the
 // current one at F10, still in the bar's colours), "Finished...." alone on row 8, the help and
 // status rows blank, and the prompt below the closing rule.

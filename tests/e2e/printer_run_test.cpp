@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "e2e/run_steps.h"
@@ -22,12 +23,12 @@ struct Spooler {
 
   explicit Spooler(std::optional<int> status) : exitStatus(status) {
     if (!exitStatus) return;
-    folder.put("lp", "#!/bin/sh\n/bin/cat > '" + folder.at("printed") + "'\nexit " +
-                         std::to_string(*exitStatus) + "\n");
+    folder.write("lp", "#!/bin/sh\n/bin/cat > '" + folder.at("printed") + "'\nexit " +
+                           std::to_string(*exitStatus) + "\n");
     ::chmod(folder.at("lp").c_str(), 0755);
   }
   std::string path() const { return "PATH=" + folder.path(); }
-  std::string printed() const { return folder.content("printed"); }
+  std::string printed() const { return folder.read("printed"); }
 };
 
 struct PrinterRun {
@@ -85,9 +86,7 @@ TEST(EndToEndPrinter, TheReportGoesToTheSpoolerAndItsFailuresAreReported) {
       expected.replace(expected.find("REPORT.TXT"), 10, run.target);
       EXPECT_EQ(withoutDate(spoolers[i]->printed(), run.target), expected);
     }
-    EXPECT_EQ(std::vector<std::filesystem::path>(
-                  std::filesystem::directory_iterator(session.folder()), {}),
-              std::vector<std::filesystem::path>{session.folder() / "SMALL.LST"})
+    EXPECT_EQ(entriesOf(session.folder()), std::set<std::string>{"SMALL.LST"})
         << "no file stands in for the printer";
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,8 @@ struct FormAnswers {
 ::testing::AssertionResult submitForm(const TmuxSession& session, const FormAnswers& answers);
 
 std::string readBytes(const std::filesystem::path& path);
+// Every file and folder below the folder, as paths relative to it with forward slashes.
+std::set<std::string> entriesOf(const std::filesystem::path& folder);
 void writeBytes(const std::filesystem::path& path, std::string_view bytes);
 // A file of tests/data.
 std::string testData(std::string_view name);

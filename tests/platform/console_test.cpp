@@ -2,20 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/failure.h"
+#include "support/failure_code.h"
 #include "support/test_console.h"
 
 namespace morvantic {
 namespace {
-
-int failureCodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.code();
-  }
-  return 0;
-}
 
 TEST(ConsoleWriteText, WrapsScrollsAndEndsLinesByTheRules) {
   struct Case {

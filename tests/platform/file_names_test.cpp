@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/temp_folder.h"
+#include "support/failure_code.h"
 
 namespace morvantic {
 namespace {
@@ -74,7 +74,7 @@ TEST(ParseTypedName, JudgesEmptyThenDeviceOrDriveThenBadName) {
       {"A.B\\C.D\\E.F", 0},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(failureOf([&] { parseTypedName(c.typed); }), c.code) << '"' << c.typed << '"';
+    EXPECT_EQ(failureCodeOf([&] { parseTypedName(c.typed); }), c.code) << '"' << c.typed << '"';
 }
 
 std::string joined(const std::vector<std::string>& parts) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "support/child_process.h"
+#include "support/failure_code.h"
 #include "support/temp_folder.h"
 
 namespace morvantic {
@@ -51,10 +52,10 @@ TEST_F(FilesTest, ReadingFindsTheExactEntryFirstThenTheOneWithTheSameNormalisedF
   };
   for (const auto& c : cases) {
     TempFolder here;
-    for (const char* name : c.hostFiles) here.put(name, name);
+    for (const char* name : c.hostFiles) here.write(name, name);
     Files local;
     const std::string typed = typedFromRoot(here.path()) + "\\" + c.typed;
-    EXPECT_EQ(failureOf([&] { local.openForReading(typed, kListing); }), c.code) << typed;
+    EXPECT_EQ(failureCodeOf([&] { local.openForReading(typed, kListing); }), c.code) << typed;
     if (c.code == 0) {
       EXPECT_EQ(std::string(local.readLine(kListing)), c.read) << typed;
     }
@@ -63,8 +64,8 @@ TEST_F(FilesTest, ReadingFindsTheExactEntryFirstThenTheOneWithTheSameNormalisedF
 
 TEST_F(FilesTest, FolderPartsAreMatchedLikeFilePartsWhateverTheHostCallsThem) {
   std::filesystem::create_directories(folder.at("old.list.d/Sub Folder"));
-  folder.put("old.list.d/Sub Folder/data.lst", "found");
-  folder.put("top.lst", "top");
+  folder.write("old.list.d/Sub Folder/data.lst", "found");
+  folder.write("top.lst", "top");
   const char* names[] = {
       "OLD.LIS\\SUB FOLD.ER\\DATA.LST",  // the host's names could not be typed as they are
       "old.lis\\sub fold.er\\data.lst",
@@ -73,7 +74,7 @@ TEST_F(FilesTest, FolderPartsAreMatchedLikeFilePartsWhateverTheHostCallsThem) {
   };
   for (const char* typed : names) {
     Files local;
-    ASSERT_EQ(failureOf([&] { local.openForReading(typed, kListing); }), 0) << typed;
+    ASSERT_EQ(failureCodeOf([&] { local.openForReading(typed, kListing); }), 0) << typed;
     EXPECT_EQ(std::string(local.readLine(kListing)), "found") << typed;
   }
   // Relative to the current directory, from the root, and with or without the drive.
@@ -82,14 +83,14 @@ TEST_F(FilesTest, FolderPartsAreMatchedLikeFilePartsWhateverTheHostCallsThem) {
        {std::string("top.lst"), std::string("C:TOP.LST"), typedFromRoot(fromRoot),
         typedFromRoot(fromRoot).substr(2), std::string("OLD.LIS\\..\\top.lst")}) {
     Files local;
-    ASSERT_EQ(failureOf([&] { local.openForReading(typed, kListing); }), 0) << typed;
+    ASSERT_EQ(failureCodeOf([&] { local.openForReading(typed, kListing); }), 0) << typed;
     EXPECT_EQ(std::string(local.readLine(kListing)), "top") << typed;
   }
 }
 
 TEST_F(FilesTest, OpeningFailsWithTheHostsAnswer) {
   std::filesystem::create_directory(folder.at("sub"));
-  folder.put("plain.lst", "x");
+  folder.write("plain.lst", "x");
   std::string aboveTheRoot;
   for (const auto& part : std::filesystem::path(folder.path()))
     if (part != "/") aboveTheRoot += "..\\";
@@ -121,7 +122,7 @@ TEST_F(FilesTest, OpeningFailsWithTheHostsAnswer) {
   };
   for (const auto& c : cases) {
     Files local;
-    EXPECT_EQ(failureOf([&] {
+    EXPECT_EQ(failureCodeOf([&] {
                 c.forWriting ? local.openForWriting(c.typed, kReport)
                              : local.openForReading(c.typed, kListing);
               }),
@@ -153,7 +154,7 @@ TEST_F(FilesTest, WritingReplacesOnlyAFileNamedAsTypedButForCase) {
     TempFolder here;
     std::set<std::string> expected;
     for (const char* name : c.hostFiles) {
-      here.put(name, name);
+      here.write(name, name);
       expected.insert(name);
     }
     expected.insert(c.written);
@@ -165,12 +166,12 @@ TEST_F(FilesTest, WritingReplacesOnlyAFileNamedAsTypedButForCase) {
     }
     EXPECT_EQ(here.entries(), expected) << c.typed;
     for (const std::string& name : expected)
-      EXPECT_EQ(here.content(name), name == c.written ? "REPORT\r\n" : name) << c.typed;
+      EXPECT_EQ(here.read(name), name == c.written ? "REPORT\r\n" : name) << c.typed;
   }
 }
 
 TEST_F(FilesTest, TheListingIsNeverOpenedForWritingUnderAnyOfItsNames) {
-  folder.put("list.txt", "data\r\n");
+  folder.write("list.txt", "data\r\n");
   std::filesystem::create_hard_link(folder.at("list.txt"), folder.at("hard.txt"));
   std::filesystem::create_symlink("list.txt", folder.at("soft.txt"));
   std::filesystem::create_directory(folder.at("sub"));
@@ -180,24 +181,24 @@ TEST_F(FilesTest, TheListingIsNeverOpenedForWritingUnderAnyOfItsNames) {
       "hard.txt", "SOFT.TXT",
   };
   for (const std::string& typed : names) {
-    EXPECT_EQ(failureOf([&] { files.openForWriting(typed, kReport); }), 55) << typed;
+    EXPECT_EQ(failureCodeOf([&] { files.openForWriting(typed, kReport); }), 55) << typed;
     EXPECT_FALSE(files.isOpen(kReport));
   }
-  EXPECT_EQ(failureOf([&] { files.openForReading("list.txt", kListing); }), 55);
-  EXPECT_EQ(failureOf([&] { files.openForWriting("other.txt", kListing); }), 55);
-  EXPECT_EQ(folder.content("list.txt"), "data\r\n");
+  EXPECT_EQ(failureCodeOf([&] { files.openForReading("list.txt", kListing); }), 55);
+  EXPECT_EQ(failureCodeOf([&] { files.openForWriting("other.txt", kListing); }), 55);
+  EXPECT_EQ(folder.read("list.txt"), "data\r\n");
   EXPECT_EQ(std::string(files.readLine(kListing)), "data");
 }
 
 TEST_F(FilesTest, AFullDiskFailsWith61WhenTheBufferIsWrittenOut) {
   files.openForWriting("C:\\DEV\\FULL", kReport);
   files.writeLine(kReport, "Opening line");  // held in the buffer
-  EXPECT_EQ(failureOf([&] { files.closeAll(); }), 61);
+  EXPECT_EQ(failureCodeOf([&] { files.closeAll(); }), 61);
   EXPECT_FALSE(files.isOpen(kReport));
 
   files.openForWriting("C:\\dev\\full", kReport);
   const std::string block((1 << 16) + 1, 'x');  // more than the buffer holds: written at once
-  EXPECT_EQ(failureOf([&] { files.write(kReport, block); }), 61);
+  EXPECT_EQ(failureCodeOf([&] { files.write(kReport, block); }), 61);
   files.closeAllQuietly();
 }
 
@@ -206,9 +207,9 @@ TEST_F(FilesTest, CloseAllClosesEveryFileAndThenRaisesTheFirstFailure) {
   files.openForWriting("second.txt", 4);
   files.writeLine(kReport, "lost");
   files.writeLine(4, "kept");
-  EXPECT_EQ(failureOf([&] { files.closeAll(); }), 61);
+  EXPECT_EQ(failureCodeOf([&] { files.closeAll(); }), 61);
   EXPECT_FALSE(files.isOpen(kReport) || files.isOpen(4));
-  EXPECT_EQ(folder.content("SECOND.TXT"), "kept\r\n");
+  EXPECT_EQ(folder.read("SECOND.TXT"), "kept\r\n");
 }
 
 TEST_F(FilesTest, ClosingQuietlyNeverRaisesAndStillWritesOutWhatItCan) {
@@ -222,13 +223,13 @@ TEST_F(FilesTest, ClosingQuietlyNeverRaisesAndStillWritesOutWhatItCan) {
     local.openForWriting("C:\\DEV\\FULL", kReport);
     local.writeLine(kReport, "lost");
   }  // the destructor closes quietly too
-  EXPECT_EQ(folder.content("KEPT.TXT"), "kept\r\n");
+  EXPECT_EQ(folder.read("KEPT.TXT"), "kept\r\n");
 }
 
 TEST_F(FilesTest, NulReadsAsEmptyAndDiscardsWhatIsWritten) {
   files.openForReading("nul", kListing);
   EXPECT_TRUE(files.atEnd(kListing));
-  EXPECT_EQ(failureOf([&] { files.readLine(kListing); }), 62);
+  EXPECT_EQ(failureCodeOf([&] { files.readLine(kListing); }), 62);
   files.openForWriting("C:\\ANY\\NUL.TXT", kReport);
   files.writeLine(kReport, "discarded");
   files.closeAll();
@@ -249,7 +250,7 @@ TEST_F(FilesTest, AFifoListingIsReadAsAStreamUntilItsWriterCloses) {
 }
 
 TEST_F(FilesTest, AReadOnlyFileRefusesAnOrdinaryUserWith75) {
-  folder.put("locked.txt", "keep");
+  folder.write("locked.txt", "keep");
   ::chmod(folder.at("locked.txt").c_str(), 0444);
   ::chmod(folder.path().c_str(), 0755);
   const int code = failureInChild(becomeOrdinaryUser, [&] {
@@ -258,7 +259,7 @@ TEST_F(FilesTest, AReadOnlyFileRefusesAnOrdinaryUserWith75) {
   });
   if (code == 200) GTEST_SKIP() << "cannot become an ordinary user";
   EXPECT_EQ(code, 75);
-  EXPECT_EQ(folder.content("locked.txt"), "keep");
+  EXPECT_EQ(folder.read("locked.txt"), "keep");
 }
 
 TEST_F(FilesTest, AReadOnlyFileSystemFailsWith70) {

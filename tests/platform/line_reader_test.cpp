@@ -8,7 +8,7 @@
 
 #include "platform/interrupt.h"
 #include "support/failure_code.h"
-#include "support/temp_directory.h"
+#include "support/temp_folder.h"
 
 namespace morvantic {
 namespace {
@@ -17,8 +17,8 @@ using namespace std::string_literals;
 
 // Reads every line the way the scan does: the first line before any end test.
 std::vector<std::string> linesOf(const std::string& bytes, std::size_t blockSize) {
-  TempDirectory directory;
-  const auto file = directory.write("LISTING.LST", bytes);
+  TempFolder folder;
+  const auto file = folder.write("LISTING.LST", bytes);
   LineReader reader(::open(file.c_str(), O_RDONLY), blockSize);
   std::vector<std::string> lines;
   do lines.emplace_back(reader.readLine());
@@ -131,16 +131,16 @@ TEST(LineReader, TheFirstReadOfAListingWithoutDataFailsWith62) {
   for (const std::string& bytes : {""s, "\x1a"s,
                                    "\x1a"
                                    "A\r\n"s}) {
-    TempDirectory directory;
-    const auto file = directory.write("LISTING.LST", bytes);
+    TempFolder folder;
+    const auto file = folder.write("LISTING.LST", bytes);
     LineReader reader(::open(file.c_str(), O_RDONLY), 2);
     EXPECT_EQ(failureCodeOf([&] { reader.readLine(); }), 62) << bytes.size();
   }
 }
 
 TEST(LineReader, ReadingPastTheEndFailsWith62) {
-  TempDirectory directory;
-  const auto file = directory.write("LISTING.LST", "A\r\n");
+  TempFolder folder;
+  const auto file = folder.write("LISTING.LST", "A\r\n");
   LineReader reader(::open(file.c_str(), O_RDONLY));
   EXPECT_EQ(reader.readLine(), "A");
   EXPECT_TRUE(reader.atEnd());
@@ -154,8 +154,8 @@ namespace morvantic {
 namespace {
 
 TEST(LineReader, ASignalStopsALineThatRunsOverManyBlocks) {
-  TempDirectory directory;
-  const auto file = directory.write("LISTING.LST", std::string(64 * 1024, '\0') + "\r");
+  TempFolder folder;
+  const auto file = folder.write("LISTING.LST", std::string(64 * 1024, '\0') + "\r");
   LineReader reader(::open(file.c_str(), O_RDONLY), 4096);
   pendingSignal = 2;
   int signal = 0;

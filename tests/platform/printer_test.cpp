@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/files.h"
+#include "support/failure_code.h"
 #include "support/temp_folder.h"
 
 namespace morvantic {
@@ -31,10 +32,10 @@ class PrinterTest : public ::testing::Test {
             "'\nexit " + std::to_string(exitStatus) + "\n");
   }
   void spooler(const std::string& body) const {
-    bin_.put("lp", "#!/bin/sh\n" + body);
+    bin_.write("lp", "#!/bin/sh\n" + body);
     ::chmod(bin_.at("lp").c_str(), 0755);
   }
-  std::string received() const { return out_.content("received"); }
+  std::string received() const { return out_.read("received"); }
 
   // What the spooler has been sent so far, once it holds `size` bytes (or after ten seconds).
   std::string receivedOnce(std::size_t size) const {
@@ -64,7 +65,7 @@ TEST_F(PrinterTest, ThePrinterNamesReachTheSpoolerWithEveryByteAndNoArgument) {
     EXPECT_EQ(received(),
               std::string("Files dated other than 1990 through 1993:\r\n\x00\x1a\xcd\r\n", 48))
         << typed;
-    EXPECT_EQ(out_.content("arguments"), "0\n") << typed;
+    EXPECT_EQ(out_.read("arguments"), "0\n") << typed;
     EXPECT_TRUE(noChildLeft()) << typed;
   }
 }
@@ -81,15 +82,15 @@ TEST_F(PrinterTest, BytesGoOutAsTheyAreWrittenNotAtTheClose) {
 TEST_F(PrinterTest, NoSpoolerOnTheHostFailsTheFirstWriteWith24) {
   files.openForWriting("LPT1", kReport);  // the open itself succeeds
   EXPECT_TRUE(files.isOpen(kReport));
-  EXPECT_EQ(failureOf([&] { files.writeLine(kReport, "x"); }), 24);
-  EXPECT_EQ(failureOf([&] { files.closeAll(); }), 0);
+  EXPECT_EQ(failureCodeOf([&] { files.writeLine(kReport, "x"); }), 24);
+  EXPECT_EQ(failureCodeOf([&] { files.closeAll(); }), 0);
 }
 
 TEST_F(PrinterTest, ASpoolerEndingInFailureFailsTheCloseWith25) {
   recordingSpooler(3);
   files.openForWriting("LPT1", kReport);
   files.writeLine(kReport, "report");
-  EXPECT_EQ(failureOf([&] { files.closeAll(); }), 25);
+  EXPECT_EQ(failureCodeOf([&] { files.closeAll(); }), 25);
   EXPECT_EQ(received(), "report\r\n");
   EXPECT_TRUE(noChildLeft());
 }
@@ -100,7 +101,7 @@ TEST_F(PrinterTest, ASpoolerThatStopsReadingIsAWriteFault) {
   const std::string block(1 << 16, 'x');
   int code = 0;
   for (int round = 0; round < 10000 && code == 0; ++round)
-    code = failureOf([&] { files.write(kReport, block); });
+    code = failureCodeOf([&] { files.write(kReport, block); });
   EXPECT_EQ(code, 25);
   files.closeAllQuietly();
   EXPECT_TRUE(noChildLeft());

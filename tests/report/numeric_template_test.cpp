@@ -6,18 +6,10 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "support/failure_code.h"
 
 namespace morvantic {
 namespace {
-
-std::int16_t failureCodeOf(std::string_view text) {
-  try {
-    parseTemplate(text);
-  } catch (const Failure& failure) {
-    return failure.code();
-  }
-  return 0;
-}
 
 TEST(ParseTemplate, SplitsLiteralRunsAndFields) {
   const NumericTemplate pattern = parseTemplate("A ####, B##.#%,## #. #,#.##,");
@@ -58,7 +50,8 @@ TEST(ParseTemplate, RefusesATemplateWithoutFieldOrWithAFieldWiderThan24) {
       {std::string(24, '#'), 0},
       {std::string(20, '#') + ",." + std::string(2, '#'), 0},  // 21 + 1 + 2 = 24
   };
-  for (const auto& c : cases) EXPECT_EQ(failureCodeOf(c.text), c.code) << '"' << c.text << '"';
+  for (const auto& c : cases)
+    EXPECT_EQ(failureCodeOf([&] { parseTemplate(c.text); }), c.code) << '"' << c.text << '"';
   EXPECT_THROW(parseField("## "), Failure) << "a field alone, nothing around it";
 }
 

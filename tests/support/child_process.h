@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "support/temp_folder.h"
+#include "support/failure_code.h"
 
 namespace morvantic {
 
@@ -54,7 +54,7 @@ int failureInChild(Setup setup, Action action) {
   const pid_t child = ::fork();
   if (child == 0) {
     if (!setup()) ::_exit(200);
-    ::_exit(failureOf(action));
+    ::_exit(failureCodeOf(action));
   }
   int status = 0;
   ::waitpid(child, &status, 0);

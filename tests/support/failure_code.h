@@ -1,13 +1,12 @@
 #pragma once
 
-#include <functional>
-
 #include "platform/failure.h"
 
 namespace morvantic {
 
 // The code of the failure an action raises, or 0 when it completes.
-inline int failureCodeOf(const std::function<void()>& action) {
+template <typename Action>
+int failureCodeOf(Action&& action) {
   try {
     action();
   } catch (const Failure& failure) {

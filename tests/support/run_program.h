@@ -1,7 +1,5 @@
 #pragma once
 
-#include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -12,20 +10,6 @@
 #include "support/test_console.h"
 
 namespace morvantic {
-
-// A temp folder that is the working directory while it lives, so that the names typed into
-// the form (which cannot hold a slash) are relative to it.
-class WorkingFolder {
- public:
-  void write(const std::string& name, const std::string& bytes) const { folder_.put(name, bytes); }
-  std::string read(const std::string& name) const { return folder_.content(name); }
-  bool exists(const std::string& name) const { return std::filesystem::exists(folder_.at(name)); }
-  std::set<std::string> entries() const { return folder_.entries(); }
-
- private:
-  TempFolder folder_;
-  WorkingDirectory inside_{folder_.path()};
-};
 
 // The keys that fill the form: listing, Tab, report, Tab, answer (replacing the "N"), F10.
 inline std::vector<std::string> formKeys(const std::string& listing, const std::string& report,

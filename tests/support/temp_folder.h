@@ -1,18 +1,14 @@
 #pragma once
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
-
-#include "platform/failure.h"
 
 namespace morvantic {
 
@@ -21,6 +17,7 @@ class TempFolder {
  public:
   TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "mvt-XXXXXX").string();
+    // Abort rather than throw, so that a forked child cannot go on to run the other tests.
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     path_ = pattern;
   }
@@ -34,13 +31,18 @@ class TempFolder {
   const std::string& path() const { return path_; }
   std::string at(std::string_view name) const { return path_ + "/" + std::string(name); }
 
-  void put(std::string_view name, std::string_view content) const {
-    std::ofstream(at(name), std::ios::binary) << content;
+  // Writes the bytes as they are into the named file and returns its path.
+  std::string write(std::string_view name, std::string_view bytes) const {
+    const std::string file = at(name);
+    std::ofstream(file, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return file;
   }
-  std::string content(std::string_view name) const {
+  std::string read(std::string_view name) const {
     std::ifstream in(at(name), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
+  bool exists(std::string_view name) const { return std::filesystem::exists(at(name)); }
   std::set<std::string> entries() const {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(path_))
@@ -52,34 +54,36 @@ class TempFolder {
   std::string path_;
 };
 
+// Makes a directory the working one for the lifetime of the object, so that files can be
+// opened by the short names typed into the form (which cannot hold a slash).
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::filesystem::path& path)
+      : former_(std::filesystem::current_path()) {
+    std::filesystem::current_path(path);
+  }
+  ~WorkingDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(former_, ignored);
+  }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  std::filesystem::path former_;
+};
+
+// A temp folder that is the working directory while it lives.
+class WorkingFolder : public TempFolder {
+ private:
+  WorkingDirectory inside_{path()};
+};
+
 // The host path as a name typed from the root of drive C:.
 inline std::string typedFromRoot(std::string_view hostPath) {
   std::string typed = "C:";
   for (char c : hostPath) typed += c == '/' ? '\\' : c;
   return typed;
 }
-
-// The failure code the action ends with, 0 when it ends normally.
-template <typename Action>
-int failureOf(Action&& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.code();
-  }
-  return 0;
-}
-
-// Runs in the test's temp folder and returns to the former working directory afterwards.
-class WorkingDirectory {
- public:
-  explicit WorkingDirectory(const std::string& path) : former_(std::filesystem::current_path()) {
-    std::filesystem::current_path(path);
-  }
-  ~WorkingDirectory() { std::filesystem::current_path(former_); }
-
- private:
-  std::filesystem::path former_;
-};
 
 }  // namespace morvantic
