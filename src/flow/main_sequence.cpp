@@ -1,5 +1,6 @@
 #include "flow/main_sequence.h"
 
+#include <new>
 #include <string>
 
 #include "analysis/date_tallies.h"
@@ -89,6 +90,10 @@ int runMainSequence(Console& console, Files& files) {
     if (!run.request.listingPath.empty()) runAnalysis(run);
   } catch (const Failure& failure) {
     errorTrap(console, failure.code(), run.phaseMarker, run.request.listingPath);
+  } catch (const std::bad_alloc&) {
+    // Memory is a failure like any other: without the trap the buffered report would be lost
+    // and the run would end with no message.
+    errorTrap(console, FailureCode::OutOfMemory, run.phaseMarker, run.request.listingPath);
   } catch (const Interrupted& interrupted) {
     status = 128 + interrupted.signal;
   }

@@ -9,6 +9,7 @@ namespace morvantic {
 namespace FailureCode {
 constexpr std::int16_t IllegalFunctionCall = 5;
 constexpr std::int16_t Overflow = 6;
+constexpr std::int16_t OutOfMemory = 7;
 constexpr std::int16_t DivisionByZero = 11;
 constexpr std::int16_t TypeMismatch = 13;
 constexpr std::int16_t DeviceTimeout = 24;
@@ -42,6 +43,8 @@ class Failure : public std::exception {
   std::int16_t code_;
 };
 
-[[noreturn]] inline void fail(std::int16_t code) { throw Failure(code); }
+[[noreturn]] inline void fail(std::int16_t code) {
+  throw Failure(code);
+}
 
 }  // namespace morvantic

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "support/run_program.h"
 
 namespace morvantic {
@@ -100,6 +102,62 @@ TEST(MainSequence, AnEmptyListingKeepsTheOpeningLinesOfTheReport) {
             "Analysis of REPORT.TXT   -  01-15-1994 13:45:07\r\n"
             "Files dated other than 1990 through 1993:\r\n"
             "\r\n");
+}
+
+// Runs out of memory where the test says: on the form's first key read, or on the scan's first
+// clock reading, which comes after the report's opening lines were written.
+struct ExhaustedTerminal : ScriptedTerminal {
+  using ScriptedTerminal::ScriptedTerminal;
+  std::string readKey(bool mayWait) override {
+    if (failOnKey) throw std::bad_alloc();
+    return ScriptedTerminal::readKey(mayWait);
+  }
+  bool failOnKey = false;
+};
+struct ExhaustedClock : FakeClock {
+  double secondsSinceMidnight() override { throw std::bad_alloc(); }
+};
+
+TEST(MainSequence, RunningOutOfMemoryIsReportedByTheTrapAndKeepsTheReport) {
+  const struct {
+    const char* what;
+    bool duringForm;
+    int firstRow, firstColumn;
+    bool reportExists;
+  } cases[] = {
+      {"while the form waits for a key", true, 5, 28, false},
+      {"during the scan", false, 9, 1, true},
+  };
+  for (const auto& c : cases) {
+    WorkingFolder folder;
+    folder.write("LIST.LST", kListing);
+    ExhaustedTerminal terminal(formKeys("LIST.LST", "REPORT.TXT"));
+    terminal.failOnKey = c.duringForm;
+    ExhaustedClock clock;
+    Console console(terminal, clock);
+    Files files;
+    int status = -1;
+    EXPECT_NO_THROW(status = runMainSequence(console, files)) << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    const Screen& screen = console.screen();
+    const std::string lines[] = {"Error - Unspecified error encountered", " ", "Error code =  7 ",
+                                 "Program execution halting."};
+    for (int i = 0; i < 4; ++i) {
+      const int column = i == 0 ? c.firstColumn : 1;
+      EXPECT_EQ(
+          screen.rowText(c.firstRow + i, column, column + static_cast<int>(lines[i].size()) - 1),
+          lines[i])
+          << c.what << ", row " << c.firstRow + i;
+    }
+    EXPECT_EQ(screen.at(c.firstRow, c.firstColumn).foreground, 15) << c.what;
+    EXPECT_EQ(folder.exists("REPORT.TXT"), c.reportExists) << c.what;
+    if (c.reportExists) {
+      EXPECT_EQ(folder.read("REPORT.TXT").rfind("Analysis Created By: Morvantic\r\n", 0), 0u)
+          << "the opening lines were written out";
+    }
+    EXPECT_EQ(terminal.lastFrame.rowText(c.firstRow), screen.rowText(c.firstRow))
+        << c.what << ": the last screen was presented";
+  }
 }
 
 }  // namespace
