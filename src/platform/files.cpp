@@ -25,6 +25,11 @@ struct Files::Channel {
   bool isHostFile = false;  // devices have no identity to compare
   dev_t device = 0;
   ino_t inode = 0;
+  // The folder and the 8.3 name: the name the file has for the program, whatever longer
+  // name the host gives it.
+  dev_t folderDevice = 0;
+  ino_t folderInode = 0;
+  std::string eightDotThree;
 };
 
 namespace {
@@ -59,6 +64,12 @@ class OpenDescriptor {
   int fd_ = -1;
 };
 
+struct stat folderStatus(const std::string& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) fail(folderFailureCode(errno));
+  return info;
+}
+
 }  // namespace
 
 Files::Files() {
@@ -88,6 +99,14 @@ bool Files::isOpen(int channel) const {
 bool Files::isOpenFile(dev_t device, ino_t inode) const {
   for (const auto& c : channels_)
     if (c && (c->reader || c->writer) && c->isHostFile && c->device == device && c->inode == inode)
+      return true;
+  return false;
+}
+
+bool Files::isOpenName(const struct stat& folder, const std::string& eightDotThree) const {
+  for (const auto& c : channels_)
+    if (c && (c->reader || c->writer) && c->isHostFile && c->folderDevice == folder.st_dev &&
+        c->folderInode == folder.st_ino && c->eightDotThree == eightDotThree)
       return true;
   return false;
 }
@@ -129,11 +148,15 @@ void Files::openForReading(std::string_view name, int channel) {
   OpenDescriptor fd(joinHostPath(folder, entry), O_RDONLY, openForReadingFailureCode);
   const struct stat info = fd.status();
   if (S_ISDIR(info.st_mode)) fail(FailureCode::PathFileAccessError);
+  const struct stat inFolder = folderStatus(folder);
   c.reader = std::make_unique<LineReader>(fd.get());
   fd.release();
   c.isHostFile = true;
   c.device = info.st_dev;
   c.inode = info.st_ino;
+  c.folderDevice = inFolder.st_dev;
+  c.folderInode = inFolder.st_ino;
+  c.eightDotThree = normalisedPart(entry);
 }
 
 void Files::openForWriting(std::string_view name, int channel) {
@@ -157,6 +180,11 @@ void Files::openForWriting(std::string_view name, int channel) {
   }
   const std::string folder = hostFolderOf(typed);
   if (typed.file.empty()) fail(FailureCode::PathFileAccessError);
+  // Two names that cut to the same 8.3 name in one folder name one file, as the program sees
+  // it, though the host may hold them apart.
+  const struct stat inFolder = folderStatus(folder);
+  const std::string eightDotThree = normalisedPart(typed.file);
+  if (isOpenName(inFolder, eightDotThree)) fail(FailureCode::FileAlreadyOpen);
   const std::string path = joinHostPath(folder, entryForWriting(folder, typed.file));
   // The open file (the listing) is recognised by its identity, however the name reaches it
   // (case, ".\", a link), and before anything is truncated: it is never emptied.
@@ -175,6 +203,9 @@ void Files::openForWriting(std::string_view name, int channel) {
   c.isHostFile = true;
   c.device = info.st_dev;
   c.inode = info.st_ino;
+  c.folderDevice = inFolder.st_dev;
+  c.folderInode = inFolder.st_ino;
+  c.eightDotThree = eightDotThree;
 }
 
 void Files::writeLine(int channel, std::string_view text) {

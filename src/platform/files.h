@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <array>
@@ -54,6 +55,7 @@ class Files {
   Channel& slot(int channel);
   Channel& freeSlot(int channel);
   bool isOpenFile(dev_t device, ino_t inode) const;
+  bool isOpenName(const struct stat& folder, const std::string& eightDotThree) const;
 
   std::array<std::unique_ptr<Channel>, kChannels + 1> channels_;
 };

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -188,6 +189,48 @@ TEST_F(FilesTest, TheListingIsNeverOpenedForWritingUnderAnyOfItsNames) {
   EXPECT_EQ(failureCodeOf([&] { files.openForWriting("other.txt", kListing); }), 55);
   EXPECT_EQ(folder.read("list.txt"), "data\r\n");
   EXPECT_EQ(std::string(files.readLine(kListing)), "data");
+}
+
+// The names are judged in their 8.3 form: a report whose name cuts to the listing's own name
+// in the listing's folder names the listing, even where the host spells the listing longer.
+// Creating it instead would leave a second file that the next run reads as the listing.
+TEST_F(FilesTest, AReportUnderTheListingsEightDotThreeNameFailsWith55) {
+  const struct {
+    const char* typedListing;
+    const char* typedReport;
+  } cases[] = {
+      {"FILELIST.TXT", "FILELIST.TXT"},         // the listing found through its 8.3 form
+      {"FILELIST.TXT", "filelist.txt"},         //
+      {"filelisting.txt", "FILELIST.TXT"},      // the listing found as the host spells it
+      {"filelisting.txt", "filelistings.txt"},  // another long name with the same 8.3 form
+      {"FILELIST.TXT", "sub\\..\\FileList.Txt"},
+  };
+  for (const auto& c : cases) {
+    TempFolder here;
+    WorkingDirectory inHere{here.path()};
+    here.put("filelisting.txt", "data\r\n");
+    std::filesystem::create_directory(here.at("sub"));
+    const std::set<std::string> entries = here.entries();
+    Files local;
+    local.openForReading(c.typedListing, kListing);
+    EXPECT_EQ(failureOf([&] { local.openForWriting(c.typedReport, kReport); }), 55)
+        << c.typedListing << " " << c.typedReport;
+    EXPECT_FALSE(local.isOpen(kReport));
+    local.closeAll();
+    EXPECT_EQ(here.entries(), entries) << c.typedReport;
+    EXPECT_EQ(here.content("filelisting.txt"), "data\r\n");
+  }
+  // Another folder, or another 8.3 name, is another file.
+  TempFolder here;
+  WorkingDirectory inHere{here.path()};
+  here.put("filelisting.txt", "data\r\n");
+  std::filesystem::create_directory(here.at("sub"));
+  Files local;
+  local.openForReading("FILELIST.TXT", kListing);
+  local.openForWriting("sub\\FILELIST.TXT", kReport);
+  local.openForWriting("FILELIST.LST", 4);
+  local.closeAll();
+  EXPECT_EQ(here.entries(), (std::set<std::string>{"filelisting.txt", "sub", "FILELIST.LST"}));
 }
 
 TEST_F(FilesTest, AFullDiskFailsWith61WhenTheBufferIsWrittenOut) {
