@@ -208,22 +208,22 @@ TEST_F(FilesTest, AReportUnderTheListingsEightDotThreeNameFailsWith55) {
   for (const auto& c : cases) {
     TempFolder here;
     WorkingDirectory inHere{here.path()};
-    here.put("filelisting.txt", "data\r\n");
+    here.write("filelisting.txt", "data\r\n");
     std::filesystem::create_directory(here.at("sub"));
     const std::set<std::string> entries = here.entries();
     Files local;
     local.openForReading(c.typedListing, kListing);
-    EXPECT_EQ(failureOf([&] { local.openForWriting(c.typedReport, kReport); }), 55)
+    EXPECT_EQ(failureCodeOf([&] { local.openForWriting(c.typedReport, kReport); }), 55)
         << c.typedListing << " " << c.typedReport;
     EXPECT_FALSE(local.isOpen(kReport));
     local.closeAll();
     EXPECT_EQ(here.entries(), entries) << c.typedReport;
-    EXPECT_EQ(here.content("filelisting.txt"), "data\r\n");
+    EXPECT_EQ(here.read("filelisting.txt"), "data\r\n");
   }
   // Another folder, or another 8.3 name, is another file.
   TempFolder here;
   WorkingDirectory inHere{here.path()};
-  here.put("filelisting.txt", "data\r\n");
+  here.write("filelisting.txt", "data\r\n");
   std::filesystem::create_directory(here.at("sub"));
   Files local;
   local.openForReading("FILELIST.TXT", kListing);
