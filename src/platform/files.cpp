@@ -19,17 +19,20 @@
 
 namespace morvantic {
 
+// What tells an open host file from another: the file itself, and its folder and 8.3 name,
+// the name the file has for the program whatever longer name the host gives it.
+struct HostIdentity {
+  dev_t device;
+  ino_t inode;
+  dev_t folderDevice;
+  ino_t folderInode;
+  std::string eightDotThree;
+};
+
 struct Files::Channel {
   std::unique_ptr<LineReader> reader;
   std::unique_ptr<OutputSink> writer;
-  bool isHostFile = false;  // devices have no identity to compare
-  dev_t device = 0;
-  ino_t inode = 0;
-  // The folder and the 8.3 name: the name the file has for the program, whatever longer
-  // name the host gives it.
-  dev_t folderDevice = 0;
-  ino_t folderInode = 0;
-  std::string eightDotThree;
+  std::optional<HostIdentity> host;  // devices have no identity to compare
 };
 
 namespace {
@@ -96,19 +99,23 @@ bool Files::isOpen(int channel) const {
          (channels_[channel]->reader || channels_[channel]->writer);
 }
 
-bool Files::isOpenFile(dev_t device, ino_t inode) const {
+template <typename Matches>
+bool Files::isOpenHostFile(Matches matches) const {
   for (const auto& c : channels_)
-    if (c && (c->reader || c->writer) && c->isHostFile && c->device == device && c->inode == inode)
-      return true;
+    if (c && (c->reader || c->writer) && c->host && matches(*c->host)) return true;
   return false;
 }
 
+bool Files::isOpenFile(dev_t device, ino_t inode) const {
+  return isOpenHostFile(
+      [&](const HostIdentity& host) { return host.device == device && host.inode == inode; });
+}
+
 bool Files::isOpenName(const struct stat& folder, const std::string& eightDotThree) const {
-  for (const auto& c : channels_)
-    if (c && (c->reader || c->writer) && c->isHostFile && c->folderDevice == folder.st_dev &&
-        c->folderInode == folder.st_ino && c->eightDotThree == eightDotThree)
-      return true;
-  return false;
+  return isOpenHostFile([&](const HostIdentity& host) {
+    return host.folderDevice == folder.st_dev && host.folderInode == folder.st_ino &&
+           host.eightDotThree == eightDotThree;
+  });
 }
 
 LineReader& Files::reader(int channel) {
@@ -151,12 +158,8 @@ void Files::openForReading(std::string_view name, int channel) {
   const struct stat inFolder = folderStatus(folder);
   c.reader = std::make_unique<LineReader>(fd.get());
   fd.release();
-  c.isHostFile = true;
-  c.device = info.st_dev;
-  c.inode = info.st_ino;
-  c.folderDevice = inFolder.st_dev;
-  c.folderInode = inFolder.st_ino;
-  c.eightDotThree = normalisedPart(entry);
+  c.host = HostIdentity{info.st_dev, info.st_ino, inFolder.st_dev, inFolder.st_ino,
+                        normalisedPart(entry)};
 }
 
 void Files::openForWriting(std::string_view name, int channel) {
@@ -200,12 +203,7 @@ void Files::openForWriting(std::string_view name, int channel) {
     fail(openForWritingFailureCode(errno));
   c.writer = std::make_unique<OutputFile>(fd.get());
   fd.release();
-  c.isHostFile = true;
-  c.device = info.st_dev;
-  c.inode = info.st_ino;
-  c.folderDevice = inFolder.st_dev;
-  c.folderInode = inFolder.st_ino;
-  c.eightDotThree = eightDotThree;
+  c.host = HostIdentity{info.st_dev, info.st_ino, inFolder.st_dev, inFolder.st_ino, eightDotThree};
 }
 
 void Files::writeLine(int channel, std::string_view text) {

@@ -54,6 +54,8 @@ class Files {
   OutputSink& writer(int channel);
   Channel& slot(int channel);
   Channel& freeSlot(int channel);
+  template <typename Matches>
+  bool isOpenHostFile(Matches matches) const;
   bool isOpenFile(dev_t device, ino_t inode) const;
   bool isOpenName(const struct stat& folder, const std::string& eightDotThree) const;
 
