@@ -8,6 +8,18 @@ namespace morvantic {
 
 namespace {
 
+// The drive's own answers, the same whatever the operation; `otherwise` for the rest.
+std::int16_t driveFailureCode(int error, std::int16_t otherwise) {
+  switch (error) {
+    case ENOMEDIUM:
+      return FailureCode::DiskNotReady;
+    case EIO:
+      return FailureCode::DiskMediaError;
+    default:
+      return otherwise;
+  }
+}
+
 // The answers that mean the same whichever way a file is opened; `otherwise` for the rest.
 std::int16_t openFailureCode(int error, std::int16_t otherwise) {
   switch (error) {
@@ -25,12 +37,8 @@ std::int16_t openFailureCode(int error, std::int16_t otherwise) {
     case EMFILE:
     case ENFILE:
       return FailureCode::TooManyFiles;
-    case ENOMEDIUM:
-      return FailureCode::DiskNotReady;
-    case EIO:
-      return FailureCode::DiskMediaError;
     default:
-      return otherwise;
+      return driveFailureCode(error, otherwise);
   }
 }
 
@@ -44,12 +52,8 @@ std::int16_t folderFailureCode(int error) {
     case EMFILE:
     case ENFILE:
       return FailureCode::TooManyFiles;
-    case ENOMEDIUM:
-      return FailureCode::DiskNotReady;
-    case EIO:
-      return FailureCode::DiskMediaError;
     default:
-      return FailureCode::PathNotFound;
+      return driveFailureCode(error, FailureCode::PathNotFound);
   }
 }
 
@@ -68,14 +72,10 @@ std::int16_t openForWritingFailureCode(int error) {
 
 std::int16_t readFailureCode(int error) {
   switch (error) {
-    case EIO:
-      return FailureCode::DiskMediaError;
     case EISDIR:
       return FailureCode::PathFileAccessError;
-    case ENOMEDIUM:
-      return FailureCode::DiskNotReady;
     default:
-      return FailureCode::DeviceIoError;
+      return driveFailureCode(error, FailureCode::DeviceIoError);
   }
 }
 
@@ -89,12 +89,8 @@ std::int16_t writeFailureCode(int error) {
     case EPERM:
     case EACCES:
       return FailureCode::PermissionDenied;  // write-protected
-    case EIO:
-      return FailureCode::DiskMediaError;
-    case ENOMEDIUM:
-      return FailureCode::DiskNotReady;
     default:
-      return FailureCode::DeviceIoError;
+      return driveFailureCode(error, FailureCode::DeviceIoError);
   }
 }
 
