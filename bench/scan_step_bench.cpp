@@ -3,9 +3,9 @@
 #include <string>
 
 #include "analysis/progress_indicator.h"
-#include "platform/console.h"
-#include "platform/host_clock.h"
-#include "platform/terminal.h"
+#include "platform/console/console.h"
+#include "platform/host/host_clock.h"
+#include "platform/console/terminal.h"
 
 namespace morvantic {
 namespace {

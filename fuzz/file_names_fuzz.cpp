@@ -23,10 +23,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/failure.h"
-#include "platform/file_names.h"
-#include "platform/files.h"
-#include "platform/host_names.h"
+#include "platform/core/failure.h"
+#include "platform/files/file_names.h"
+#include "platform/files/files.h"
+#include "platform/files/host_names.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/failure.h"
+#include "platform/core/failure.h"
 #include "report/numeric_template.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/failure.h"
-#include "platform/line_reader.h"
+#include "platform/core/failure.h"
+#include "platform/files/line_reader.h"
 
 namespace {
 

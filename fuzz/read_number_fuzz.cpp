@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "analysis/read_number.h"
-#include "platform/failure.h"
+#include "platform/core/failure.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "analysis/date_tallies.h"
 #include "analysis/listing_scan.h"
 #include "analysis/read_number.h"
-#include "platform/failure.h"
-#include "platform/files.h"
+#include "platform/core/failure.h"
+#include "platform/files/files.h"
 #include "report/report_writer.h"
 #include "support/test_console.h"
 

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "flow/main_sequence.h"
-#include "platform/console.h"
-#include "platform/curses_terminal.h"
-#include "platform/files.h"
-#include "platform/host_clock.h"
-#include "platform/signals.h"
+#include "platform/console/console.h"
+#include "platform/terminal/curses_terminal.h"
+#include "platform/files/files.h"
+#include "platform/host/host_clock.h"
+#include "platform/host/signals.h"
 
 // The program reads no arguments. It needs a terminal of 80 x 24 or more; anything else is
 // said in one line before the terminal is touched.

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/byte_bits.h"
+#include "platform/core/byte_bits.h"
 
 namespace morvantic {
 

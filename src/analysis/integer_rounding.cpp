@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/failure.h"
+#include "platform/core/failure.h"
 
 namespace morvantic {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "analysis/date_tallies.h"
-#include "platform/console.h"
-#include "platform/files.h"
+#include "platform/console/console.h"
+#include "platform/files/files.h"
 
 namespace morvantic {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <system_error>
 
-#include "platform/failure.h"
+#include "platform/core/failure.h"
 
 namespace morvantic {
 

@@ -1,6 +1,6 @@
 #include "flow/error_trap.h"
 
-#include "platform/failure.h"
+#include "platform/core/failure.h"
 
 namespace morvantic {
 

@@ -10,8 +10,8 @@
 #include "flow/run_request.h"
 #include "flow/title_screen.h"
 #include "form/entry_form.h"
-#include "platform/failure.h"
-#include "platform/interrupt.h"
+#include "platform/core/failure.h"
+#include "platform/core/interrupt.h"
 #include "report/report_writer.h"
 
 namespace morvantic {

@@ -4,7 +4,7 @@
 
 #include "form/form_cells.h"
 #include "form/form_drawing.h"
-#include "platform/keys.h"
+#include "platform/console/keys.h"
 
 namespace morvantic {
 

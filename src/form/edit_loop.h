@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "form/entry_form.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace morvantic {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "form/entry_form.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace morvantic {
 

@@ -1,6 +1,6 @@
 #include "report/numeric_template.h"
 
-#include "platform/failure.h"
+#include "platform/core/failure.h"
 #include "report/decimal_digits.h"
 
 namespace morvantic {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/failure.h"
+#include "platform/core/failure.h"
 
 namespace morvantic {
 

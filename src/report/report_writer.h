@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "analysis/date_tallies.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace morvantic {
 

@@ -13,8 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/code_page_437.h"
-#include "platform/terminal_colours.h"
+#include "platform/terminal/code_page_437.h"
+#include "platform/terminal/terminal_colours.h"
 
 extern char** environ;
 

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "faults/fault_support.h"
-#include "platform/line_reader.h"
+#include "platform/files/line_reader.h"
 
 namespace morvantic {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "flow/form_table.h"
 #include "form/entry_form.h"
-#include "platform/keys.h"
+#include "platform/console/keys.h"
 #include "support/test_console.h"
 
 namespace morvantic {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/failure.h"
+#include "platform/core/failure.h"
 #include "support/failure_code.h"
 
 namespace morvantic {

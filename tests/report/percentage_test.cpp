@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/failure.h"
+#include "platform/core/failure.h"
 #include "report/numeric_template.h"
 
 namespace morvantic {

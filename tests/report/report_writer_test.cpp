@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/failure.h"
+#include "platform/core/failure.h"
 
 namespace morvantic {
 namespace {

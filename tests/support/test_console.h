@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/scripted_terminal.h"
+#include "platform/console/console.h"
+#include "support/scripted_terminal.h"
 
 namespace morvantic {
 

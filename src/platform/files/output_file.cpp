@@ -1,0 +1,92 @@
+#include "platform/files/output_file.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/core/failure.h"
+#include "platform/files/host_errors.h"
+#include "platform/core/interrupt.h"
+
+namespace morvantic {
+
+OutputFile::OutputFile(int fd) : fd_(fd), buffer_(new char[kBufferSize]) {}
+
+OutputFile::~OutputFile() {
+  closeQuietly();
+}
+
+void OutputFile::write(std::string_view bytes) {
+  if (used_ + bytes.size() > kBufferSize) {
+    flush();
+    if (bytes.size() >= kBufferSize) {
+      writeAll(bytes.data(), bytes.size());
+      return;
+    }
+  }
+  append(bytes.data(), bytes.size());
+}
+
+void OutputFile::writeLine(std::string_view text) {
+  if (used_ + text.size() + 2 > kBufferSize) {
+    write(text);
+    write("\r\n");
+    return;
+  }
+  append(text.data(), text.size());
+  append("\r\n", 2);
+}
+
+void OutputFile::flush() {
+  if (used_ == 0) return;
+  // The buffer is emptied whatever the write's outcome, so that a failing write is not
+  // retried at the close.
+  struct EmptyOnExit {
+    std::size_t& used;
+    ~EmptyOnExit() { used = 0; }
+  } emptyOnExit{used_};
+  writeAll(buffer_.get(), used_);
+}
+
+void OutputFile::writeAll(const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t wrote = ::write(fd_, bytes, size);
+    if (wrote >= 0) {
+      bytes += wrote;
+      size -= static_cast<std::size_t>(wrote);
+      continue;
+    }
+    if (errno == EINTR) {
+      checkInterrupt();
+      continue;
+    }
+    fail(writeFailureCode(errno));
+  }
+}
+
+void OutputFile::close() {
+  if (fd_ < 0) return;
+  try {
+    flush();
+  } catch (...) {
+    closeQuietly();
+    throw;
+  }
+  const int fd = fd_;
+  fd_ = -1;
+  // A file system that reports write-back errors at the close (NFS, a full quota) says so here.
+  if (::close(fd) != 0 && errno != EINTR) fail(writeFailureCode(errno));
+}
+
+void OutputFile::closeQuietly() noexcept {
+  if (fd_ < 0) return;
+  try {
+    flush();
+  } catch (...) {
+  }
+  ::close(fd_);
+  fd_ = -1;
+  used_ = 0;
+}
+
+}  // namespace morvantic

@@ -1,0 +1,336 @@
+#include "platform/terminal/curses_terminal.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/terminal/code_page_437.h"
+#include "platform/core/interrupt.h"
+#include "platform/console/keys.h"
+#include "platform/terminal/screen_printout.h"
+#include "platform/host/signals.h"
+#include "platform/terminal/terminal_colours.h"
+#include "platform/terminal/terminfo.h"
+
+namespace morvantic {
+
+namespace {
+
+// How long the rest of an escape sequence may take to arrive after its Esc. Longer than a
+// terminal over a slow link needs; a lone Esc does nothing in this program, so the wait costs
+// nobody anything.
+constexpr int kEscapeDelayMs = 50;
+
+constexpr int kMinimumColumns = 80;
+constexpr int kMinimumRows = 24;
+
+CursesTerminal* active = nullptr;
+
+bool startsWith(const char* text, const char* prefix) {
+  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// Terminals that take "Esc [ n SP q" for the cursor's shape, though their descriptions may
+// not say so. Others ignore the sequence, but it is not sent to them.
+bool takesCursorStyle(const char* term) {
+  for (const char* family : {"xterm", "tmux", "screen", "rxvt", "alacritty", "foot", "kitty",
+                             "wezterm", "vte", "gnome", "konsole", "st-", "contour"})
+    if (startsWith(term, family)) return true;
+  return false;
+}
+
+void addTerminfoKeys(KeyDecoder& decoder) {
+  const struct {
+    const char* name;
+    const std::string& key;
+  } keys[] = {
+      {"kcuu1", Key::Up},   {"kcud1", Key::Down},   {"kcub1", Key::Left},    {"kcuf1", Key::Right},
+      {"khome", Key::Home}, {"kend", Key::End},     {"kich1", Key::Insert},  {"kdch1", Key::Delete},
+      {"kpp", Key::PageUp}, {"knp", Key::PageDown}, {"kcbt", Key::ShiftTab}, {"kent", Key::Enter},
+  };
+  for (const auto& entry : keys)
+    if (const char* bytes = terminfoString(entry.name)) decoder.addSequence(bytes, entry.key);
+  for (int number = 1; number <= 10; ++number) {
+    const std::string name = "kf" + std::to_string(number);
+    if (const char* bytes = terminfoString(name.c_str()))
+      decoder.addSequence(bytes, Key::extended(58 + number));
+  }
+}
+
+}  // namespace
+
+std::string unusableTerminalReason() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+    return "needs a terminal: its standard input and output are not one";
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0 &&
+      (size.ws_col < kMinimumColumns || size.ws_row < kMinimumRows))
+    return "needs a terminal of at least 80 columns and 24 rows (this one has " +
+           std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) + ")";
+  if (!terminalTypeKnown()) {
+    const char* term = std::getenv("TERM");
+    return std::string("does not know the terminal type \"") + (term ? term : "") + "\"";
+  }
+  return {};
+}
+
+CursesTerminal::CursesTerminal() {
+  std::setlocale(LC_CTYPE, "");
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  // The size comes from the terminal itself, not from LINES and COLUMNS a shell may have left.
+  use_tioctl(TRUE);
+  if (newterm(nullptr, stdout, stdin) == nullptr) {
+    std::fputs("morvantic: cannot set up the terminal\n", stderr);
+    std::exit(1);
+  }
+  open_ = true;
+  active = this;
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE);
+  meta(stdscr, TRUE);
+  // Ctrl-S and Ctrl-Q are keys like any other, not flow control.
+  termios modes{};
+  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  }
+  def_prog_mode();
+
+  if (has_colors()) {
+    start_color();
+    colours_ = true;
+    sixteenColours_ = COLORS >= 16;
+  }
+  const char* term = std::getenv("TERM");
+  if (terminfoString("Ss") != nullptr)
+    shapeStyle_ = ShapeStyle::Terminfo;
+  else if (term && startsWith(term, "linux"))
+    shapeStyle_ = ShapeStyle::LinuxConsole;
+  else if (term && takesCursorStyle(term))
+    shapeStyle_ = ShapeStyle::Decscusr;
+  addTerminfoKeys(decoder_);
+}
+
+CursesTerminal::~CursesTerminal() {
+  shutDown();
+}
+
+void CursesTerminal::shutDownActive() noexcept {
+  if (active) active->shutDown();
+}
+
+void CursesTerminal::writeOut(const std::string& bytes) noexcept {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (written > 0) {
+      done += static_cast<std::size_t>(written);
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;  // the terminal is gone: nothing more to show
+    }
+  }
+}
+
+void CursesTerminal::shutDown() noexcept {
+  if (!open_) return;
+  open_ = false;
+  if (active == this) active = nullptr;
+  curs_set(1);
+  endwin();
+  std::string restore;
+  switch (shapeStyle_) {
+    case ShapeStyle::Terminfo:
+      if (const char* reset = terminfoString("Se"))
+        restore = reset;
+      else
+        restore = "\x1b[0 q";
+      break;
+    case ShapeStyle::Decscusr:
+      restore = "\x1b[0 q";
+      break;
+    case ShapeStyle::LinuxConsole:
+      restore = "\x1b[?0c";
+      break;
+    case ShapeStyle::None:
+      break;
+  }
+  if (const char* normal = terminfoString("cnorm")) restore += normal;
+  writeOut(restore);
+  // Leaving the full-screen mode wiped what was drawn; the last frame is shown again on the
+  // normal screen, where it stays.
+  if (havePresented_) writeOut(screenPrintout(last_, PrintoutStyle{utf8_, sixteenColours_}));
+}
+
+short CursesTerminal::pairOf(int foreground, int background) {
+  short& pair = pairs_[static_cast<std::size_t>(foreground * 8 + background)];
+  if (pair != 0) return pair;
+  // A terminal with too few pairs shows the rest in its own colours.
+  if (nextPair_ >= COLOR_PAIRS || foreground >= COLORS) return 0;
+  init_pair(nextPair_, static_cast<short>(foreground), static_cast<short>(background));
+  pair = nextPair_++;
+  return pair;
+}
+
+void CursesTerminal::drawCell(int row, int column, const Cell& cell) {
+  attr_t attributes = A_NORMAL;
+  short pair = 0;
+  int foreground = terminalColourOf(cell.foreground & 15);
+  const int background = terminalColourOf(cell.background & 7);
+  if (colours_) {
+    if (foreground >= 8 && !sixteenColours_) {
+      attributes |= A_BOLD;
+      foreground -= 8;
+    }
+    pair = pairOf(foreground, background);
+  } else {
+    if (foreground >= 8) attributes |= A_BOLD;
+    if (background != 0) attributes |= A_REVERSE;
+  }
+  if (cell.blink) attributes |= A_BLINK;
+  wchar_t text[2] = {L' ', L'\0'};
+  if (cell.character != 0)
+    text[0] = utf8_ ? static_cast<wchar_t>(cp437ToUnicode(cell.character))
+                    : static_cast<wchar_t>(cp437ToAscii(cell.character));
+  cchar_t glyph;
+  setcchar(&glyph, text, attributes, pair, nullptr);
+  // The terminal's last cell cannot take the cursor past it, so the call reports an error
+  // there although it draws the character.
+  mvadd_wch(row - 1, column - 1, &glyph);
+}
+
+void CursesTerminal::sendShape(Shape shape) {
+  shape_ = shape;
+  const bool underline = shape == Shape::Underline;
+  switch (shapeStyle_) {
+    case ShapeStyle::Terminfo:
+      writeOut(terminfoWithNumber("Ss", underline ? 4 : 2));
+      break;
+    case ShapeStyle::Decscusr:
+      writeOut(underline ? "\x1b[4 q" : "\x1b[2 q");
+      break;
+    case ShapeStyle::LinuxConsole:
+      writeOut(underline ? "\x1b[?2c" : "\x1b[?6c");
+      break;
+    case ShapeStyle::None:
+      break;
+  }
+}
+
+void CursesTerminal::handleResize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    resize_term(size.ws_row, size.ws_col);
+  repaintAll_ = true;
+}
+
+void CursesTerminal::present(const Screen& screen) {
+  if (!open_) return;
+  if (takeResize()) handleResize();
+  const int rows = std::min(LINES, kScreenRows);
+  const int columns = std::min(COLS, kScreenColumns);
+  const Cursor& cursor = screen.cursor;
+  const int cursorColumn = std::min(cursor.column, kScreenColumns);
+  const bool showCursor = cursor.visible && cursor.row <= rows && cursorColumn <= columns;
+
+  if (!showCursor && cursorVisibility_ != 0) {
+    curs_set(0);
+    cursorVisibility_ = 0;
+  }
+  const bool everything = repaintAll_ || !havePresented_;
+  if (repaintAll_) {
+    erase();
+    clearok(curscr, TRUE);
+  }
+  for (int row = 1; row <= rows; ++row)
+    for (int column = 1; column <= columns; ++column)
+      if (everything || screen.at(row, column) != last_.at(row, column))
+        drawCell(row, column, screen.at(row, column));
+  if (showCursor) move(cursor.row - 1, cursorColumn - 1);
+  refresh();
+  if (showCursor && cursorVisibility_ != 1) {
+    curs_set(1);
+    cursorVisibility_ = 1;
+    shape_ = Shape::Unknown;  // showing the cursor may reset its shape (the Linux console does)
+  }
+  if (everything) shape_ = Shape::Unknown;
+  const Shape wanted = cursor.firstLine >= 5 ? Shape::Underline : Shape::Block;
+  if (wanted != shape_) sendShape(wanted);
+
+  if (&screen != &last_) last_ = screen;
+  havePresented_ = true;
+  repaintAll_ = false;
+}
+
+CursesTerminal::Wait CursesTerminal::fillInput(int timeoutMs) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signalWakeDescriptor(), POLLIN, 0}};
+  const int ready = ::poll(fds, 2, timeoutMs);
+  if (ready < 0) {
+    if (errno != EINTR) fds[0].revents = POLLERR;
+  }
+  if (fds[1].revents & POLLIN) drainSignalWake();
+  if (pendingSignal.load(std::memory_order_relaxed) != 0) return Wait::Interrupted;
+  if (takeResize()) {
+    handleResize();
+    if (havePresented_) present(last_);
+  }
+  if (fds[0].revents & POLLIN) {
+    char buffer[4096];
+    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count > 0) {
+      pending_.append(buffer, static_cast<std::size_t>(count));
+      return Wait::Ready;
+    }
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return Wait::Nothing;
+  } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) {
+    return Wait::Nothing;
+  }
+  // End of input or an error on the terminal: it has hung up. That ends the run as the
+  // hang-up signal does, instead of waiting for keys that cannot come.
+  int none = 0;
+  pendingSignal.compare_exchange_strong(none, SIGHUP);
+  return Wait::Interrupted;
+}
+
+std::string CursesTerminal::readKey(bool mayWait) {
+  for (;;) {
+    if (pendingSignal.load(std::memory_order_relaxed) != 0) return {};
+    if (!pending_.empty()) {
+      DecodedKey decoded = decoder_.decode(pending_, false);
+      if (decoded.length == 0) {
+        const Wait wait = fillInput(kEscapeDelayMs);
+        if (wait == Wait::Interrupted) return {};
+        if (wait == Wait::Ready) continue;
+        decoded = decoder_.decode(pending_, true);
+      }
+      pending_.erase(0, decoded.length);
+      if (!decoded.key.empty()) return decoded.key;
+      continue;
+    }
+    const Wait wait = fillInput(mayWait ? -1 : 0);
+    if (wait == Wait::Ready) continue;
+    if (wait == Wait::Nothing && mayWait) continue;
+    return {};
+  }
+}
+
+void CursesTerminal::tone(int, int) {
+  if (open_) beep();
+}
+
+}  // namespace morvantic

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/terminal/key_decoder.h"
+#include "platform/console/screen.h"
+#include "platform/console/terminal.h"
+
+namespace morvantic {
+
+// Why the program cannot run on its standard input and output, or empty when it can: both
+// must be a terminal the terminal library knows, of at least 80 columns and 24 rows.
+std::string unusableTerminalReason();
+
+// The back end on a real terminal, through ncursesw. It draws only the cells that changed
+// since the last frame, decodes the key bytes itself (see key_decoder.h) and waits for them
+// in poll(), so that an idle form costs no processor time.
+class CursesTerminal : public TerminalBackEnd {
+ public:
+  // Takes over the terminal: cbreak (Ctrl-C stays an interrupt), no echo, no flow control.
+  CursesTerminal();
+  ~CursesTerminal() override;
+  CursesTerminal(const CursesTerminal&) = delete;
+  CursesTerminal& operator=(const CursesTerminal&) = delete;
+
+  void present(const Screen& screen) override;
+  std::string readKey(bool mayWait) override;
+  void tone(int frequency, int ticks) override;
+
+  // Gives the terminal back: its modes as they were, the cursor visible in its own shape,
+  // and the last frame written once more to the normal screen. Safe to call twice.
+  void shutDown() noexcept;
+  // The same for whichever terminal is open, for std::terminate.
+  static void shutDownActive() noexcept;
+
+ private:
+  enum class Wait { Ready, Nothing, Interrupted };
+  enum class ShapeStyle { None, Decscusr, Terminfo, LinuxConsole };
+  enum class Shape { Unknown, Underline, Block };
+
+  Wait fillInput(int timeoutMs);
+  void handleResize();
+  void drawCell(int row, int column, const Cell& cell);
+  short pairOf(int foreground, int background);
+  void showCursor(const Cursor& cursor);
+  void sendShape(Shape shape);
+  void writeOut(const std::string& bytes) noexcept;
+
+  KeyDecoder decoder_;
+  std::string pending_;
+  Screen last_;
+  bool havePresented_ = false;
+  bool repaintAll_ = true;
+  bool open_ = false;
+  bool utf8_ = false;
+  bool sixteenColours_ = false;
+  bool colours_ = false;
+  int cursorVisibility_ = -1;
+  Shape shape_ = Shape::Unknown;
+  ShapeStyle shapeStyle_ = ShapeStyle::None;
+  std::array<short, 16 * 8> pairs_{};
+  short nextPair_ = 1;
+};
+
+}  // namespace morvantic

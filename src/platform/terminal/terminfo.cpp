@@ -1,0 +1,28 @@
+#include "platform/terminal/terminfo.h"
+
+#include <curses.h>
+#include <term.h>
+#include <unistd.h>
+
+namespace morvantic {
+
+bool terminalTypeKnown() {
+  int error = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return false;
+  del_curterm(cur_term);
+  return true;
+}
+
+const char* terminfoString(const char* name) {
+  const char* value = tigetstr(name);
+  return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
+}
+
+std::string terminfoWithNumber(const char* name, int number) {
+  const char* format = terminfoString(name);
+  if (format == nullptr) return {};
+  const char* text = tiparm(format, number);
+  return text ? text : std::string();
+}
+
+}  // namespace morvantic
