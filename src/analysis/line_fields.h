@@ -6,6 +6,7 @@
 
 #include "analysis/date_tallies.h"
 #include "analysis/integer_rounding.h"
+#include "analysis/read_number.h"
 
 namespace morvantic {
 
@@ -17,32 +18,12 @@ struct LineFields {
   std::int16_t approxK = 0;
 };
 
-// The general rules for a field that is more than blanks and digits: readNumber, then the
-// rounding to 16 or 32 bits.
-std::int16_t decodeGeneral16(std::string_view text);
-std::int32_t decodeGeneral32(std::string_view text);
-
 namespace detail {
 
 // Columns first to first + width - 1 of the line, as far as the line reaches.
 inline std::string_view columns(std::string_view line, std::size_t first, std::size_t width) {
   if (line.size() < first) return {};
   return line.substr(first - 1, width);
-}
-
-// Blanks, at most 9 digits, blanks: what the fields of ordinary listings hold. Such a field is
-// a whole number that fits 32 bits, so it needs neither the general reading nor a rounding.
-inline bool readPlainField(std::string_view text, std::int32_t& value) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p < end && *p == ' ') ++p;
-  const char* const first = p;
-  std::int32_t digits = 0;
-  while (p < end && static_cast<unsigned char>(*p - '0') < 10 && p - first < 9)
-    digits = digits * 10 + (*p++ - '0');
-  while (p < end && *p == ' ') ++p;
-  value = digits;
-  return p == end;
 }
 
 // Two digits, as months and years are written.
@@ -87,15 +68,11 @@ inline bool readRightAlignedSize(const char* p, std::int32_t& value) {
 }
 
 inline std::int16_t decode16(std::string_view text) {
-  std::int32_t value = 0;
-  if (readPlainField(text, value) && value <= 32767) return static_cast<std::int16_t>(value);
-  return decodeGeneral16(text);
+  return roundToInt16(readNumber(text));
 }
 
 inline std::int32_t decode32(std::string_view text) {
-  std::int32_t value = 0;
-  if (readPlainField(text, value)) return value;
-  return decodeGeneral32(text);
+  return roundToInt32(readNumber(text));
 }
 
 inline std::int16_t truthOf(bool condition) {

@@ -48,22 +48,6 @@ constexpr int kExponentLimit = 32767;
 // Far enough out that the digit count cannot bring a value back into the range of a double.
 constexpr long long kExponentClamp = 100000;
 
-// Blanks then at most 15 digits then blanks: the whole of every ordinary size, month and year
-// field. Such a number is exact in a double and needs none of the general rules.
-bool readPlainDigits(std::string_view text, double& value) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p < end && *p == ' ') ++p;
-  const char* const first = p;
-  std::uint64_t digits = 0;
-  while (p < end && isDigit(*p) && p - first < 15)
-    digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
-  while (p < end && *p == ' ') ++p;
-  if (p != end) return false;
-  value = static_cast<double>(digits);
-  return true;
-}
-
 class DecimalReader {
  public:
   explicit DecimalReader(std::string_view text) : text_(text) {}
@@ -216,9 +200,7 @@ double readRadix(std::string_view text) {
 
 }  // namespace
 
-double readNumber(std::string_view text) {
-  double value = 0;
-  if (readPlainDigits(text, value)) return value;
+double readGeneralNumber(std::string_view text) {
   std::size_t position = 0;
   while (position < text.size() &&
          (text[position] == ' ' || text[position] == '\t' || text[position] == '\n'))

@@ -20,14 +20,13 @@ namespace {
 // clock for every line, so the action falls in the middle of the scan.
 class ActingClock : public FakeClock {
  public:
-  double secondsSinceMidnight() override {
-    if (++readings_ == actAt && action) action();
-    return FakeClock::secondsSinceMidnight();
-  }
   int actAt = 0;
   std::function<void()> action;
 
  private:
+  void onReading() override {
+    if (++readings_ == actAt && action) action();
+  }
   int readings_ = 0;
 };
 

@@ -115,7 +115,7 @@ struct ExhaustedTerminal : ScriptedTerminal {
   bool failOnKey = false;
 };
 struct ExhaustedClock : FakeClock {
-  double secondsSinceMidnight() override { throw std::bad_alloc(); }
+  void onReading() override { throw std::bad_alloc(); }
 };
 
 TEST(MainSequence, RunningOutOfMemoryIsReportedByTheTrapAndKeepsTheReport) {

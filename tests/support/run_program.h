@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "flow/main_sequence.h"
-#include "platform/files/files.h"
 #include "platform/console/keys.h"
+#include "platform/files/files.h"
 #include "support/temp_folder.h"
 #include "support/test_console.h"
 

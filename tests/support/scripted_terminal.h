@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/clock.h"
 #include "platform/console/keys.h"
 #include "platform/console/screen.h"
 #include "platform/console/terminal.h"
@@ -33,7 +32,8 @@ class ScriptedTerminal : public TerminalBackEnd {
   std::string readKey(bool mayWait) override {
     ++reads;
     if (keys_.empty()) {
-      if (mayWait) throw std::runtime_error("the key script ran out while the program waits for a key");
+      if (mayWait)
+        throw std::runtime_error("the key script ran out while the program waits for a key");
       return {};
     }
     // An empty entry in the script stands for a read that finds no key.
@@ -51,16 +51,5 @@ class ScriptedTerminal : public TerminalBackEnd {
  private:
   std::deque<std::string> keys_;
 };
-
-// A clock the test sets by hand.
-class FakeClock : public Clock {
- public:
-  double secondsSinceMidnight() override { return seconds; }
-  LocalTime now() override { return time; }
-
-  double seconds = 12 * 3600.0;
-  LocalTime time{1994, 1, 15, 13, 45, 7, 0};
-};
-
 
 }  // namespace morvantic

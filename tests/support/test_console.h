@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/console/console.h"
+#include "support/fake_clock.h"
 #include "support/scripted_terminal.h"
 
 namespace morvantic {

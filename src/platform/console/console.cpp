@@ -10,10 +10,6 @@ namespace morvantic {
 
 namespace {
 
-void checkRange(const Console::Arg& value, int lowest, int highest) {
-  if (value && (*value < lowest || *value > highest)) fail(FailureCode::IllegalFunctionCall);
-}
-
 // The system clock steps 1193182 / 65536 times a second, about 18.2.
 constexpr double kTicksPerSecond = 1193182.0 / 65536.0;
 
@@ -25,25 +21,6 @@ void Console::clearScreen() {
       screen_.at(row, column) = Cell{' ', screen_.foreground, screen_.background, screen_.blink};
   screen_.cursor.row = 1;
   screen_.cursor.column = 1;
-  dirty_ = true;
-}
-
-void Console::placeCursor(Arg row, Arg column, Arg visible, Arg firstLine, Arg lastLine) {
-  checkRange(row, 1, kScreenRows);
-  checkRange(column, 1, kScreenColumns);
-  checkRange(visible, 0, 1);
-  checkRange(firstLine, 0, 31);
-  checkRange(lastLine, 0, 31);
-  Cursor& cursor = screen_.cursor;
-  if (row) cursor.row = *row;
-  if (column) cursor.column = *column;
-  if (visible) cursor.visible = *visible == 1;
-  if (firstLine) {
-    cursor.firstLine = *firstLine;
-    cursor.lastLine = lastLine ? *lastLine : *firstLine;
-  } else if (lastLine) {
-    cursor.lastLine = *lastLine;
-  }
   dirty_ = true;
 }
 
@@ -63,10 +40,7 @@ void Console::writeText(std::string_view text, bool lineEnd) {
   Cursor& cursor = screen_.cursor;
   const int restOfRow = kScreenColumns + 1 - cursor.column;
   if (cursor.column > 1 && static_cast<long>(text.size()) > restOfRow) newLine();
-  for (char character : text) {
-    if (cursor.column > kScreenColumns) newLine();
-    put(character);
-  }
+  for (char character : text) writeCharacter(character);
   if (lineEnd) newLine();
   dirty_ = true;
 }

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "platform/console/clock.h"
-#include "platform/host/host_clock.h"
 #include "platform/console/screen.h"
 #include "platform/console/terminal.h"
 
@@ -19,14 +18,31 @@ class Console {
  public:
   using Arg = std::optional<int>;
 
-  Console(TerminalBackEnd& backEnd, Clock& clock)
-      : backEnd_(backEnd), clock_(clock), hostClock_(dynamic_cast<HostClock*>(&clock)) {}
+  Console(TerminalBackEnd& backEnd, Clock& clock) : backEnd_(backEnd), clock_(clock) {}
 
   void clearScreen();
   // Any argument may be left out and keeps its value; a last scan line left out while the
-  // first is given equals the first.
+  // first is given equals the first. Inline, so that the progress indicator's placement of
+  // the cursor for every listing line costs two compares.
   void placeCursor(Arg row = {}, Arg column = {}, Arg visible = {}, Arg firstLine = {},
-                   Arg lastLine = {});
+                   Arg lastLine = {}) {
+    checkRange(row, 1, kScreenRows);
+    checkRange(column, 1, kScreenColumns);
+    checkRange(visible, 0, 1);
+    checkRange(firstLine, 0, 31);
+    checkRange(lastLine, 0, 31);
+    Cursor& cursor = screen_.cursor;
+    if (row) cursor.row = *row;
+    if (column) cursor.column = *column;
+    if (visible) cursor.visible = *visible == 1;
+    if (firstLine) {
+      cursor.firstLine = *firstLine;
+      cursor.lastLine = lastLine ? *lastLine : *firstLine;
+    } else if (lastLine) {
+      cursor.lastLine = *lastLine;
+    }
+    dirty_ = true;
+  }
   // Foreground 0 to 31 (16 to 31 blink), background 0 to 7, border 0 to 15.
   void setColours(Arg foreground = {}, Arg background = {}, Arg border = {});
   void writeText(std::string_view text, bool lineEnd = false);
@@ -36,14 +52,11 @@ class Console {
     screen_.cursor.row = 1;
     screen_.cursor.column = 1;
   }
-  // The same as placeCursor(row, column) followed by writeText of the one character, for the
-  // progress indicator, which writes its cell once per listing line.
+  // placeCursor(row, column), then writeText of the one character: what the progress
+  // indicator does for every listing line.
   void writeCharacterAt(int row, int column, char character) {
-    if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns) failOutOfRange();
-    screen_.cursor.row = row;
-    screen_.cursor.column = column;
-    put(character);
-    dirty_ = true;
+    placeCursor(row, column);
+    writeCharacter(character);
   }
 
   // Never waits for the user when a key is waiting or this is the first read since the
@@ -56,8 +69,7 @@ class Console {
   // when the clock has moved to a new step and the screen changed, so that a long scan
   // shows its progress without presenting once per line.
   float clockSeconds() {
-    const double hostSeconds =
-        hostClock_ ? hostClock_->readSecondsSinceMidnight() : clock_.secondsSinceMidnight();
+    const double hostSeconds = clock_.secondsSinceMidnight();
     if (hostSeconds == lastHostSeconds_) return lastReading_;
     return clockSecondsAt(hostSeconds);
   }
@@ -72,20 +84,26 @@ class Console {
  private:
   void newLine();
   void scrollRegion();
-  void put(char character) {
+  static void checkRange(const Arg& value, int lowest, int highest) {
+    if (value && (*value < lowest || *value > highest)) [[unlikely]]
+      failOutOfRange();
+  }
+  // One character of writeText: past column 80 it first moves to the next row.
+  void writeCharacter(char character) {
     Cursor& cursor = screen_.cursor;
+    if (cursor.column > kScreenColumns) [[unlikely]]
+      newLine();
     screen_.at(cursor.row, cursor.column) =
         Cell{static_cast<std::uint8_t>(character), screen_.foreground, screen_.background,
              screen_.blink};
     ++cursor.column;
+    dirty_ = true;
   }
   float clockSecondsAt(double hostSeconds);
   [[noreturn]] static void failOutOfRange();
 
   TerminalBackEnd& backEnd_;
   Clock& clock_;
-  // The host's clock, read without a virtual call: the scan reads it once per listing line.
-  HostClock* hostClock_;
   Screen screen_;
   bool dirty_ = true;
   bool lastReadEmpty_ = false;

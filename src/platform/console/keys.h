@@ -6,7 +6,9 @@ namespace morvantic {
 
 // The key codes of the console's key read.
 namespace Key {
-inline std::string extended(int scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
+inline std::string extended(int scanCode) {
+  return std::string(1, '\0') + static_cast<char>(scanCode);
+}
 inline const std::string Tab = "\t";
 inline const std::string Enter = "\r";
 inline const std::string Backspace = "\b";

@@ -4,7 +4,8 @@ namespace morvantic {
 
 std::string Screen::rowText(int row, int first, int last) const {
   std::string text;
-  for (int column = first; column <= last; ++column) text += static_cast<char>(at(row, column).character);
+  for (int column = first; column <= last; ++column)
+    text += static_cast<char>(at(row, column).character);
   return text;
 }
 

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "platform/core/failure.h"
-#include "platform/files/host_errors.h"
 #include "platform/core/interrupt.h"
+#include "platform/files/host_errors.h"
 
 namespace morvantic {
 
@@ -121,20 +121,15 @@ bool LineReader::atEndOfBlock() {
 
 std::string_view LineReader::readLineSlowly() {
   if (atEnd()) fail(FailureCode::InputPastEnd);
-  const char* carriageReturn = find(next_, end_, kCarriageReturn);
-  if (carriageReturn != end_ && carriageReturn < nextNul_) {
-    // The common case: the whole line lies in the block and holds no NUL.
-    const std::string_view line(next_, static_cast<std::size_t>(carriageReturn - next_));
-    next_ = carriageReturn + 1;
-    skipLineFeed_ = true;
-    return line;
-  }
-  return readLineAcrossBlocks(carriageReturn);
+  std::string_view line;
+  if (takeLineInBlock(line)) return line;
+  return readLineAcrossBlocks();
 }
 
 // A line that holds a NUL or reaches the end of the block is gathered in line_.
-std::string_view LineReader::readLineAcrossBlocks(const char* carriageReturn) {
+std::string_view LineReader::readLineAcrossBlocks() {
   line_.clear();
+  const char* carriageReturn = find(next_, end_, kCarriageReturn);
   for (;;) {
     const char* stop = carriageReturn < nextNul_ ? carriageReturn : nextNul_;
     line_.append(next_, stop);

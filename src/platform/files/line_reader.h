@@ -31,16 +31,8 @@ class LineReader {
   // The next line, without its line end; the view lives until the next call of readLine or
   // atEnd. With no byte left it fails with code 62.
   std::string_view readLine() {
-    if (!skipLineFeed_ && next_ != end_) {
-      const char* carriageReturn = nextCarriageReturn();
-      if (carriageReturn < end_ && carriageReturn < nextNul_) {
-        // The common case: the whole line lies in the block and holds no NUL.
-        const std::string_view line(next_, static_cast<std::size_t>(carriageReturn - next_));
-        next_ = carriageReturn + 1;
-        skipLineFeed_ = true;
-        return line;
-      }
-    }
+    std::string_view line;
+    if (!skipLineFeed_ && next_ != end_ && takeLineInBlock(line)) return line;
     return readLineSlowly();
   }
   // True when no byte is left or the next byte is Ctrl-Z; reads nothing away but the line
@@ -59,8 +51,19 @@ class LineReader {
   bool fill();
   bool atEndOfBlock();
   std::string_view readLineSlowly();
-  std::string_view readLineAcrossBlocks(const char* carriageReturn);
+  std::string_view readLineAcrossBlocks();
   void findNextNul();
+
+  // The common case: the line at next_ (which is before end_) ends in the block and holds no
+  // NUL. It becomes a view into the block.
+  bool takeLineInBlock(std::string_view& line) {
+    const char* const carriageReturn = nextCarriageReturn();
+    if (carriageReturn >= end_ || carriageReturn >= nextNul_) return false;
+    line = std::string_view(next_, static_cast<std::size_t>(carriageReturn - next_));
+    next_ = carriageReturn + 1;
+    skipLineFeed_ = true;
+    return true;
+  }
 
   // The first CR at or after next_ (which is before end_) in the block, or end_ (or a point past
   // it) when there is none before end_. The bits of the chunk searched last are kept, so that the

@@ -1,34 +1,51 @@
 #include "platform/host/host_clock.h"
 
 #include <dlfcn.h>
+#include <time.h>
+
+#include <ctime>
 
 namespace morvantic {
 
 namespace {
-// The kernel's clock entry in the virtual library it maps into every process, which is
-// already loaded: it is looked up, never loaded. Null where the host has none.
-void* kernelClockEntry() {
-#ifdef RTLD_NOLOAD
-  void* const vdso = dlopen("linux-vdso.so.1", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
-  if (!vdso) return nullptr;
-  return dlsym(vdso, "__vdso_clock_gettime");
+
+#ifdef CLOCK_REALTIME_COARSE
+constexpr clockid_t kCoarseClock = CLOCK_REALTIME_COARSE;
 #else
-  return nullptr;
+constexpr clockid_t kCoarseClock = CLOCK_REALTIME;
 #endif
+
+using ReadKernelClock = int (*)(clockid_t, timespec*);
+
+// The kernel's clock entry in the virtual library it maps into every process, which is
+// already loaded: it is looked up, never loaded. The library function around it is the
+// fallback where the host has none.
+ReadKernelClock kernelClockEntry() {
+#ifdef RTLD_NOLOAD
+  if (void* const vdso = dlopen("linux-vdso.so.1", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD))
+    if (void* const entry = dlsym(vdso, "__vdso_clock_gettime"))
+      return reinterpret_cast<ReadKernelClock>(entry);
+#endif
+  return &clock_gettime;
 }
+
+const ReadKernelClock readKernelClock = kernelClockEntry();
+
+EpochReading readCoarseClock(Clock&) {
+  timespec now;
+  readKernelClock(kCoarseClock, &now);
+  return {now.tv_sec, now.tv_nsec};
+}
+
 }  // namespace
 
-HostClock::HostClock() {
-  static void* const entry = kernelClockEntry();
-  readCoarse_ = entry ? reinterpret_cast<ReadClock>(entry) : &clock_gettime;
-}
+HostClock::HostClock() : Clock(&readCoarseClock) {}
 
-void HostClock::findDayStart(std::time_t epochSeconds) {
+std::int64_t HostClock::dayStartOf(std::int64_t epochSeconds) {
+  const std::time_t seconds = epochSeconds;
   std::tm local{};
-  localtime_r(&epochSeconds, &local);
-  const long intoDay = (local.tm_hour * 60L + local.tm_min) * 60 + local.tm_sec;
-  dayStart_ = epochSeconds - intoDay;
-  nextDayStart_ = dayStart_ + 24 * 60 * 60;
+  localtime_r(&seconds, &local);
+  return epochSeconds - ((local.tm_hour * 60L + local.tm_min) * 60 + local.tm_sec);
 }
 
 LocalTime HostClock::now() {
