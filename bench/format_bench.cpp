@@ -12,19 +12,6 @@ namespace {
 constexpr const char* kMonthRow =
     "## ####, ##.#%  #######, ##.#%      ## ####, ##.#%  #######, ##.#%";
 
-// One month row as the report writes it: ten values, four of them shares of the grand totals.
-void formatMonthRow(benchmark::State& state) {
-  const NumericTemplate pattern = parseTemplate(kMonthRow);
-  const std::array<float, 10> values = {11, 1234, 2.5f,  123456, 11.8f,
-                                        11, 31,   7.75f, 4321,   0.0097f};
-  for (auto _ : state) {
-    std::string line = formatLine(pattern, values);
-    benchmark::DoNotOptimize(line);
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(formatMonthRow);
-
 // The same row with its shares divided on the way, handed piece by piece to a sink.
 void streamMonthRow(benchmark::State& state) {
   const NumericTemplate pattern = parseTemplate(kMonthRow);

@@ -102,11 +102,11 @@ int scan(const char* listing, const char* report, const char* answer) {
   try {
     files.openForReading(listing, 1);
     files.openForWriting(report, 3);
-    ReportWriter writer(files, 3);
+    ReportWriter writer(files.writer(3));
     console.setColours(3);
     console.placeCursor(8, 3, 0);
     console.writeText("Working..", true);
-    scanListing(files, 1, console, answer, tallies,
+    scanListing(files.reader(1), console, answer, tallies,
                 [&writer](std::string_view line) { writer.copyOtherYearLine(line); });
     tallies.computeTotals();
     writer.writeTables(tallies);

@@ -178,7 +178,7 @@ void tryName(const FolderTree& tree, std::string_view typed) {
   try {
     morvantic::Files files;
     files.openForReading(typed, 1);
-    files.atEnd(1);
+    files.reader(1).atEnd();
   } catch (const morvantic::Failure& failure) {
     checkCode(typed, failure.code(), {52, 53, 55, 64, 67, 68, 70, 75, 76});
   }

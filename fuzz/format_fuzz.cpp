@@ -15,6 +15,7 @@
 
 #include "platform/core/failure.h"
 #include "report/numeric_template.h"
+#include "support/numeric_text.h"
 
 namespace {
 
@@ -61,9 +62,9 @@ long double readBack(std::string_view text) {
 }
 
 void checkField(const TemplateField& field, float value) {
-  const std::string text = morvantic::formatField(field, value);
+  const std::string text = morvantic::fieldText(field, value);
   const std::string_view view(text);
-  const int width = field.width();
+  const int width = morvantic::fieldWidth(field);
   const int pointPart = field.hasPoint ? 1 + field.decimals : 0;
   const bool negative = value < 0;
   const long double magnitude = std::fabs(static_cast<long double>(value));
@@ -158,10 +159,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       expected += pattern.literals[0];
     }
     checkField(pattern.fields[field], value);
-    expected += morvantic::formatField(pattern.fields[field], value);
+    expected += morvantic::fieldText(pattern.fields[field], value);
     expected += pattern.literals[field + 1];
     ++field;
   }
-  if (morvantic::formatLine(pattern, values) != expected) std::abort();
+  if (morvantic::lineText(pattern, values) != expected) std::abort();
   return 0;
 }

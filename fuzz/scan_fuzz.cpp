@@ -134,9 +134,9 @@ Outcome realScan(const ListingFolder& folder, std::string_view answer, int& repo
   morvantic::Files files;
   files.openForReading(folder.typedName, kListing);
   files.openForWriting("NUL", kReport);
-  morvantic::ReportWriter writer(files, kReport);
+  morvantic::ReportWriter writer(files.writer(kReport));
   try {
-    morvantic::scanListing(files, kListing, t.console, answer, out.tallies,
+    morvantic::scanListing(files.reader(kListing), t.console, answer, out.tallies,
                            [&](std::string_view line) {
                              out.copies.emplace_back(line);
                              writer.copyOtherYearLine(line);

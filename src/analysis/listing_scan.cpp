@@ -24,13 +24,11 @@ void countLine(std::string_view line, DateTallies& tallies,
 
 }  // namespace
 
-void scanListing(Files& files, int listingChannel, Console& console,
-                 std::string_view excludeGifAnswer, DateTallies& tallies,
-                 const OtherYearSink& copyOtherYearLine) {
+void scanListing(LineReader& listing, Console& console, std::string_view excludeGifAnswer,
+                 DateTallies& tallies, const OtherYearSink& copyOtherYearLine) {
   const bool excludeGif = excludesGif(excludeGifAnswer);
   ProgressIndicator indicator;
   indicator.start(console);
-  LineReader& listing = files.reader(listingChannel);
   do {
     const std::string_view line = listing.readLine();
     indicator.turn(console);

@@ -18,7 +18,8 @@ FormField makeField(const char* label, std::int16_t row, const char* helpText,
 }
 }  // namespace
 
-void setUpEntryForm(EntryForm& form) {
+EntryForm makeEntryForm() {
+  EntryForm form(3, 60);
   form.fieldCount = 3;
   form.statusRow = 22;
   form.helpRow = 20;
@@ -32,6 +33,7 @@ void setUpEntryForm(EntryForm& form) {
       makeField("Exclude GIF Files From Analysis? (y/N): ", 7,
                 " Should GIF files be excluded from statistics?", 1, "N"),
   };
+  return form;
 }
 
 }  // namespace morvantic

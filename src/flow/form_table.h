@@ -4,7 +4,8 @@
 
 namespace morvantic {
 
-// Fills the field table and the form parameters of this program's form.
-void setUpEntryForm(EntryForm& form);
+// This program's form, complete: its cell grid for 3 fields of up to 60 characters, its field
+// table with the initial values, and its parameters.
+EntryForm makeEntryForm();
 
 }  // namespace morvantic

@@ -44,13 +44,13 @@ void runAnalysis(Run& run) {
   // The listing is opened first, so a listing that cannot be opened leaves no report.
   files.openForReading(run.request.listingPath, kListingChannel);
   files.openForWriting(run.request.reportTarget, kReportChannel);
-  ReportWriter writer(files, kReportChannel);
+  ReportWriter writer(files.writer(kReportChannel));
   writer.writeOpening(run.request.reportTarget, console.dateText(), console.timeText());
 
   console.setColours(kCyan);
   console.placeCursor(8, 3, 0);
   console.writeText("Working..", true);
-  scanListing(files, kListingChannel, console, run.request.excludeGifAnswer, run.tallies,
+  scanListing(files.reader(kListingChannel), console, run.request.excludeGifAnswer, run.tallies,
               [&writer](std::string_view line) { writer.copyOtherYearLine(line); });
 
   console.placeCursor(8, 3);
@@ -79,12 +79,11 @@ void endProgram(Run& run) noexcept {
 
 int runMainSequence(Console& console, Files& files) {
   Run run{console, files, {}, {}, {}};
-  EntryForm form(3, 60);
+  EntryForm form = makeEntryForm();
   int status = 0;
   try {
     console.clearScreen();
     showTitle(console);
-    setUpEntryForm(form);
     form.run(console);
     run.request = takeAnswers(form);
     if (!run.request.listingPath.empty()) runAnalysis(run);

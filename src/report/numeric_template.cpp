@@ -91,15 +91,7 @@ NumericTemplate parseTemplate(std::string_view text) {
   return pattern;
 }
 
-TemplateField parseField(std::string_view text) {
-  const NumericTemplate pattern = parseTemplate(text);
-  if (pattern.fields.size() != 1 || !pattern.literals.front().empty() ||
-      !pattern.literals.back().empty())
-    fail(FailureCode::IllegalFunctionCall);
-  return pattern.fields.front();
-}
-
-FieldText formatFieldText(const TemplateField& field, float value) {
+FieldText formatField(const TemplateField& field, float value) {
   // -0.0 compares equal to zero and so prints without a sign, like +0.
   const bool negative = value < 0;
   const DecimalDigits exact = exactDigits(negative ? -value : value);
@@ -126,18 +118,6 @@ FieldText formatFieldText(const TemplateField& field, float value) {
   pushIntegerDigits(out, rounded, n, field.thousands);
   pushDecimals(out, rounded, field);
   return out;
-}
-
-std::string formatField(const TemplateField& field, float value) {
-  return std::string(formatFieldText(field, value).view());
-}
-
-std::string formatLine(const NumericTemplate& pattern, std::span<const float> values) {
-  std::string line;
-  formatLine(
-      pattern, values.size(), [&](std::size_t i) { return values[i]; },
-      [&](std::string_view piece) { line.append(piece); });
-  return line;
 }
 
 }  // namespace morvantic

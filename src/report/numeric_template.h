@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +16,6 @@ struct TemplateField {
   bool thousands = false;
   bool hasPoint = false;
   std::uint8_t decimals = 0;
-
-  int width() const { return integerPositions + (hasPoint ? 1 + decimals : 0); }
 };
 
 // literals[i] stands in front of fields[i]; the last literal follows the last field. A literal
@@ -32,8 +29,6 @@ constexpr int kMaxFieldWidth = 24;
 
 // Fails with code 5 for a text without a field or with a field wider than kMaxFieldWidth.
 NumericTemplate parseTemplate(std::string_view text);
-// The text must be one field and nothing else (code 5 otherwise).
-TemplateField parseField(std::string_view text);
 
 // The characters of one field. The longest form, the exponent form of a 24-wide field, takes
 // 30 characters, so a fixed buffer keeps formatting free of allocation.
@@ -59,8 +54,7 @@ class FieldText {
 // Formats the exact stored value, rounded half away from zero at the field's decimals.
 // A value that does not fit is shown with a leading "%", or in exponent form when it misses
 // by five characters or more. The value must be finite.
-FieldText formatFieldText(const TemplateField& field, float value);
-std::string formatField(const TemplateField& field, float value);
+FieldText formatField(const TemplateField& field, float value);
 
 // Fills the template with valueCount values, handing each piece of text to emit as soon as it
 // is formed. valueAt(i) is asked for value i just before its field is formatted, so a value
@@ -80,13 +74,12 @@ void formatLine(const NumericTemplate& pattern, std::size_t valueCount, ValueAt&
       if (!leading.empty()) emit(std::string_view(leading));
     }
     const float value = valueAt(i);
-    emit(formatFieldText(pattern.fields[field], value).view());
+    emit(formatField(pattern.fields[field], value).view());
     const std::string& after = pattern.literals[field + 1];
     if (!after.empty()) emit(std::string_view(after));
     ++field;
   }
 }
 
-std::string formatLine(const NumericTemplate& pattern, std::span<const float> values);
 
 }  // namespace morvantic

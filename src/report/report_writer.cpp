@@ -64,18 +64,18 @@ const NumericTemplate& grandTotalTemplate() {
   return pattern;
 }
 
-void writeRow(Files& files, int channel, const NumericTemplate& pattern,
+void writeRow(OutputSink& report, const NumericTemplate& pattern,
               std::span<const RowValue> values) {
   formatLine(
       pattern, values.size(), [&](std::size_t i) { return values[i].resolve(); },
-      [&](std::string_view piece) { files.write(channel, piece); });
-  files.writeLine(channel, "");
+      [&](std::string_view piece) { report.write(piece); });
+  report.writeLine("");
 }
 
 }  // namespace
 
 void ReportWriter::line(std::string_view text) {
-  files_.writeLine(channel_, text);
+  report_.writeLine(text);
 }
 
 void ReportWriter::emptyLines(int count) {
@@ -120,13 +120,13 @@ void ReportWriter::writeBlock(const DateTallies& tallies, std::int16_t firstYear
                                           share(b.monthCount[m], files),
                                           plain(b.monthK[m]),
                                           share(b.monthK[m], kilobytes)};
-    writeRow(files_, channel_, monthRowTemplate(), row);
+    writeRow(report_, monthRowTemplate(), row);
   }
   line(kTotalsRule);
   const std::array<RowValue, 8> totals = {
       plain(a.yearCount), share(a.yearCount, files), plain(a.yearK), share(a.yearK, kilobytes),
       plain(b.yearCount), share(b.yearCount, files), plain(b.yearK), share(b.yearK, kilobytes)};
-  writeRow(files_, channel_, totalsRowTemplate(), totals);
+  writeRow(report_, totalsRowTemplate(), totals);
   line(kTotalsUnderline);
 }
 
@@ -137,7 +137,7 @@ void ReportWriter::writeTables(const DateTallies& tallies) {
   writeBlock(tallies, 92, kSecondBlockHeading, kSecondColumnHeader);
   emptyLines(2);
   const std::array<RowValue, 2> grand = {plain(tallies.totalCount), plain(tallies.totalK)};
-  writeRow(files_, channel_, grandTotalTemplate(), grand);
+  writeRow(report_, grandTotalTemplate(), grand);
 }
 
 }  // namespace morvantic

@@ -3,16 +3,16 @@
 #include <string_view>
 
 #include "analysis/date_tallies.h"
-#include "platform/files/files.h"
+#include "platform/files/output_sink.h"
 
 namespace morvantic {
 
-// Writes the report to the channel the main sequence opened. It keeps no state of its own.
+// Writes the report to the output the main sequence opened. It keeps no state of its own.
 // Every piece of text goes to the channel as soon as it is formed, so a failure leaves the
 // report ending exactly where the failing value would have stood.
 class ReportWriter {
  public:
-  ReportWriter(Files& files, int channel) : files_(files), channel_(channel) {}
+  explicit ReportWriter(OutputSink& report) : report_(report) {}
 
   void writeOpening(std::string_view reportTarget, std::string_view dateText,
                     std::string_view timeText);
@@ -28,8 +28,7 @@ class ReportWriter {
   void line(std::string_view text);
   void emptyLines(int count);
 
-  Files& files_;
-  int channel_;
+  OutputSink& report_;
 };
 
 }  // namespace morvantic

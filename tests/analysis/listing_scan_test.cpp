@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/files.h"
 #include "support/failure_code.h"
 #include "support/temp_folder.h"
 #include "support/test_console.h"
@@ -37,7 +38,7 @@ struct ScanFixture : ::testing::Test {
     t.console.setColours(3);
     t.console.placeCursor(9, 1, 0);
     return failureCodeOf([&] {
-      scanListing(files, 1, t.console, answer, tallies,
+      scanListing(files.reader(1), t.console, answer, tallies,
                   [this](std::string_view line) { copied.emplace_back(line); });
     });
   }
@@ -50,7 +51,7 @@ struct SeparateScan {
     folder.write("LISTING.LST", bytes);
     files.openForReading("LISTING.LST", 1);
     failure = failureCodeOf([&] {
-      scanListing(files, 1, t.console, answer, tallies,
+      scanListing(files.reader(1), t.console, answer, tallies,
                   [this](std::string_view line) { copied.emplace_back(line); });
     });
   }
@@ -110,7 +111,7 @@ TEST_F(ScanFixture, AnEmptyListingFailsAtTheFirstReadBelowWorking) {
     Files own;
     own.openForReading("LISTING.LST", 1);
     EXPECT_EQ(failureCodeOf(
-                  [&] { scanListing(own, 1, t.console, "N", tallies, [](std::string_view) {}); }),
+                  [&] { scanListing(own.reader(1), t.console, "N", tallies, [](std::string_view) {}); }),
               62);
     EXPECT_EQ(t.screen().cursor.row, 9);
     EXPECT_EQ(t.screen().cursor.column, 1);
@@ -142,7 +143,7 @@ TEST_F(ScanFixture, AFailingCopyStopsTheScanRightAfterTheIndicator) {
   folder.write("LISTING.LST", listingLine("A", "     1024", "01", "85"));
   files.openForReading("LISTING.LST", 1);
   EXPECT_EQ(failureCodeOf([&] {
-              scanListing(files, 1, t.console, "N", tallies, [](std::string_view) { fail(61); });
+              scanListing(files.reader(1), t.console, "N", tallies, [](std::string_view) { fail(61); });
             }),
             61);
   EXPECT_EQ(t.screen().cursor.row, 8);
@@ -177,7 +178,7 @@ TEST_F(ScanFixture, TheIndicatorIsWrittenForEveryLineAndTurnsWithTheClock) {
   folder.write("LISTING.LST", bytes);
   files.openForReading("LISTING.LST", 1);
   t.console.setColours(3);
-  scanListing(files, 1, t.console, "N", tallies, [&](std::string_view) {
+  scanListing(files.reader(1), t.console, "N", tallies, [&](std::string_view) {
     shown.push_back(t.screen().at(8, 15).character);
     EXPECT_EQ(t.screen().at(8, 15).foreground, 3);
     t.clock.seconds += 0.2;  // the next line is more than a tenth later

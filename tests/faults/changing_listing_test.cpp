@@ -73,7 +73,7 @@ TEST(ChangingListing, AListingCutShortWhileItIsReadEndsTheScanAtItsNewEnd) {
   ActingRun run(formKeys("LIST.LST", "REPORT.TXT"), 100,
                 [&] { ASSERT_EQ(::truncate("LIST.LST", static_cast<off_t>(kept)), 0); });
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(trimRight(run.console.screen().rowText(8)), "  Finished....");
+  EXPECT_EQ(trimRight(rowText(run.console.screen(), 8)), "  Finished....");
   EXPECT_EQ(folder.read("REPORT.TXT"), reportFor(listing.substr(0, kept)));
 }
 
@@ -84,7 +84,7 @@ TEST(ChangingListing, AListingRemovedWhileItIsReadIsReadToItsEndFromTheOpenFile)
   ActingRun run(formKeys("LIST.LST", "REPORT.TXT"), 100,
                 [] { ASSERT_EQ(::unlink("LIST.LST"), 0); });
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(trimRight(run.console.screen().rowText(8)), "  Finished....");
+  EXPECT_EQ(trimRight(rowText(run.console.screen(), 8)), "  Finished....");
   EXPECT_FALSE(folder.exists("LIST.LST"));
   EXPECT_EQ(folder.read("REPORT.TXT"), reportFor(listing));
 }

@@ -31,7 +31,7 @@ inline std::vector<std::string> rowsAt(const Screen& screen, int row, int column
   std::vector<std::string> rows;
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const int from = i == 0 ? column : 1;
-    rows.push_back(screen.rowText(row + static_cast<int>(i))
+    rows.push_back(rowText(screen, row + static_cast<int>(i))
                        .substr(static_cast<std::size_t>(from - 1), expected[i].size()));
   }
   return rows;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "faults/fault_support.h"
+#include "support/open_channels.h"
 #include "support/child_process.h"
 
 namespace morvantic {
@@ -26,7 +27,7 @@ TEST(FullDisk, TheReportOnAFullDeviceFailsWith61AtTheCloseAndTheRunStillEnds) {
   EXPECT_EQ(run.status, 0);
   // The report is held in its buffer until the close after "Printing Report.....".
   EXPECT_EQ(rowsAt(run.t.screen(), 9, 1, generalMessage(61)), generalMessage(61));
-  EXPECT_FALSE(run.files.isOpen(1) || run.files.isOpen(3));
+  EXPECT_FALSE(isOpen(run.files, 1) || isOpen(run.files, 3));
   EXPECT_EQ(openDescriptors(), descriptors) << "the listing and the report are closed";
   EXPECT_EQ(folder.read("LIST.LST"), listing);
 }

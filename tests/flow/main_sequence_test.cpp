@@ -19,7 +19,7 @@ TEST(MainSequence, AnEmptyListingPathEndsAtOnceAndCreatesNothing) {
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(folder.entries().empty());
   EXPECT_EQ(run.row(8), "");
-  EXPECT_EQ(run.t.terminal.lastFrame.rowText(1), run.t.row(1)) << "the last screen was presented";
+  EXPECT_EQ(rowText(run.t.terminal.lastFrame, 1), run.t.row(1)) << "the last screen was presented";
 }
 
 TEST(MainSequence, ACompleteRunEndsWithFinishedOnRow8AndTheCursorHidden) {
@@ -145,7 +145,7 @@ TEST(MainSequence, RunningOutOfMemoryIsReportedByTheTrapAndKeepsTheReport) {
     for (int i = 0; i < 4; ++i) {
       const int column = i == 0 ? c.firstColumn : 1;
       EXPECT_EQ(
-          screen.rowText(c.firstRow + i, column, column + static_cast<int>(lines[i].size()) - 1),
+          rowText(screen, c.firstRow + i, column, column + static_cast<int>(lines[i].size()) - 1),
           lines[i])
           << c.what << ", row " << c.firstRow + i;
     }
@@ -155,7 +155,7 @@ TEST(MainSequence, RunningOutOfMemoryIsReportedByTheTrapAndKeepsTheReport) {
       EXPECT_EQ(folder.read("REPORT.TXT").rfind("Analysis Created By: Morvantic\r\n", 0), 0u)
           << "the opening lines were written out";
     }
-    EXPECT_EQ(terminal.lastFrame.rowText(c.firstRow), screen.rowText(c.firstRow))
+    EXPECT_EQ(rowText(terminal.lastFrame, c.firstRow), rowText(screen, c.firstRow))
         << c.what << ": the last screen was presented";
   }
 }

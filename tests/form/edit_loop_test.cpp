@@ -102,7 +102,7 @@ TEST(EditLoop, MovesTheBarWithWrapAroundBothWays) {
     const Screen& s = out.waiting;
     EXPECT_EQ(fieldColours(s, c.field), bar(c.field));
     const std::string& help = kHelp[c.field];
-    EXPECT_EQ(s.rowText(20, 2, 78), help + std::string(77 - help.size(), ' '));
+    EXPECT_EQ(rowText(s, 20, 2, 78), help + std::string(77 - help.size(), ' '));
     EXPECT_EQ(colourRuns(s, 20, 2, 78), "1/7*77");
     EXPECT_EQ(s.cursor, (Cursor{kFieldRow[c.field], kFieldColumn[c.field], true, 6, 7}));
     EXPECT_TRUE(out.tones.empty());
@@ -111,7 +111,7 @@ TEST(EditLoop, MovesTheBarWithWrapAroundBothWays) {
 
 TEST(EditLoop, HelpLineOfFieldTwoEndsInColumn77WithTheBarGoingOnTo78) {
   const Screen s = runForm({Key::Tab}).waiting;
-  EXPECT_EQ(s.rowText(20, 77, 77), ".");
+  EXPECT_EQ(rowText(s, 20, 77, 77), ".");
   EXPECT_EQ(s.at(20, 78), (Cell{' ', 1, 7, false}));
   EXPECT_EQ(s.at(20, 79), (Cell{' ', 7, 0, false})) << "column 79 is not part of the line";
 }

@@ -24,19 +24,19 @@ TEST(EntryForm, OpensWithHelpStatusLabelsAndTheBarOnFieldOne) {
   const FormOutcome out = runForm({}, fillBottomRows);
   const Screen& s = out.waiting;
 
-  EXPECT_EQ(s.rowText(20, 2, 78), kHelp1 + std::string(77 - kHelp1.size(), ' '));
+  EXPECT_EQ(rowText(s, 20, 2, 78), kHelp1 + std::string(77 - kHelp1.size(), ' '));
   EXPECT_EQ(colourRuns(s, 20, 2, 78), "1/7*77");
-  EXPECT_EQ(s.rowText(22, 2, 77), kStatusLine);
+  EXPECT_EQ(rowText(s, 22, 2, 77), kStatusLine);
   EXPECT_EQ(colourRuns(s, 22, 2, 77), "3/0*47 14/0*5 3/0*24");
   for (int row : {20, 22}) {
-    EXPECT_EQ(s.rowText(row, 1, 1), "X") << row;
-    EXPECT_EQ(s.rowText(row, 79, 80), "XX") << row;
+    EXPECT_EQ(rowText(s, row, 1, 1), "X") << row;
+    EXPECT_EQ(rowText(s, row, 79, 80), "XX") << row;
   }
-  EXPECT_EQ(s.rowText(22, 78, 78), "X") << "the status line ends in column 77";
+  EXPECT_EQ(rowText(s, 22, 78, 78), "X") << "the status line ends in column 77";
 
-  EXPECT_EQ(trimRight(s.rowText(5)), "  File Listing to Analyze:");
-  EXPECT_EQ(trimRight(s.rowText(6)), "  Name of Report File to Create:");
-  EXPECT_EQ(trimRight(s.rowText(7)), "  Exclude GIF Files From Analysis? (y/N): N");
+  EXPECT_EQ(trimRight(rowText(s, 5)), "  File Listing to Analyze:");
+  EXPECT_EQ(trimRight(rowText(s, 6)), "  Name of Report File to Create:");
+  EXPECT_EQ(trimRight(rowText(s, 7)), "  Exclude GIF Files From Analysis? (y/N): N");
   EXPECT_EQ(colourRuns(s, 5, 3, 27), "3/0*25");
   EXPECT_EQ(colourRuns(s, 6, 3, 33), "3/0*31");
   EXPECT_EQ(colourRuns(s, 7, 3, 42), "3/0*40");
@@ -54,7 +54,7 @@ TEST(EntryForm, F10AtOnceReturnsTheInitialValuesAndBlanksOnlyTheBottomRows) {
 
   const Screen& s = out.closed;
   for (int row = 20; row <= 22; ++row) {
-    EXPECT_EQ(s.rowText(row), "X" + std::string(77, ' ') + "XX") << row;
+    EXPECT_EQ(rowText(s, row), "X" + std::string(77, ' ') + "XX") << row;
     EXPECT_EQ(colourRuns(s, row, 1, 80), "7/0*1 3/0*77 7/0*2") << row;
   }
   for (int row = 1; row <= 19; ++row)

@@ -31,8 +31,7 @@ inline FormOutcome runForm(std::vector<std::string> keys,
   keys.push_back(Key::F10);
   TestConsole t(std::move(keys));
   t.console.clearScreen();
-  EntryForm form(3, 60);
-  setUpEntryForm(form);
+  EntryForm form = makeEntryForm();
   if (prepare) prepare(t.console, form);
   form.run(t.console);
   return {t.terminal.lastFrame,
@@ -73,7 +72,7 @@ inline std::string colourRuns(const Screen& screen, int row, int first, int last
 }
 
 inline std::string fieldText(const Screen& screen, int number) {
-  return trimRight(screen.rowText(kFieldRow[number], kFieldColumn[number],
+  return trimRight(rowText(screen, kFieldRow[number], kFieldColumn[number],
                                   kFieldColumn[number] + kFieldLength[number] - 1));
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/core/failure.h"
 #include "support/failure_code.h"
+#include "support/numeric_text.h"
 
 namespace morvantic {
 namespace {
@@ -33,7 +34,7 @@ TEST(ParseTemplate, SplitsLiteralRunsAndFields) {
     EXPECT_EQ(f.thousands, expected[i].thousands) << i;
     EXPECT_EQ(f.hasPoint, expected[i].hasPoint) << i;
     EXPECT_EQ(f.decimals, expected[i].decimals) << i;
-    EXPECT_EQ(f.width(), expected[i].width) << i;
+    EXPECT_EQ(fieldWidth(f), expected[i].width) << i;
   }
 }
 
@@ -124,7 +125,7 @@ TEST(FormatField, PrintsTheExactStoredValueRoundedHalfAwayFromZero) {
       {"#######################,", 1.03979953e+21f, "% 10397995262166010000000E-01"},  // fuzzing
   };
   for (const auto& c : cases)
-    EXPECT_EQ(formatField(parseField(c.field), c.value), c.expected) << c.field << " " << c.value;
+    EXPECT_EQ(fieldText(parseField(c.field), c.value), c.expected) << c.field << " " << c.value;
 }
 
 TEST(FormatLine, FillsRestartsAndStopsAfterTheLastFieldUsed) {
@@ -144,7 +145,7 @@ TEST(FormatLine, FillsRestartsAndStopsAfterTheLastFieldUsed) {
        "----  Total Files: %100,000    Total Approx 'K' Bytes: %12,345,678  ----"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(formatLine(parseTemplate(c.pattern), c.values), c.expected) << c.pattern;
+    EXPECT_EQ(lineText(parseTemplate(c.pattern), c.values), c.expected) << c.pattern;
 }
 
 TEST(FormatLine, AsksForEachValueOnlyWhenItsFieldIsReached) {

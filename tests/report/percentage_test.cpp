@@ -6,6 +6,7 @@
 
 #include "platform/core/failure.h"
 #include "report/numeric_template.h"
+#include "support/numeric_text.h"
 
 namespace morvantic {
 namespace {
@@ -25,7 +26,7 @@ TEST(PercentOf, PrintsWithOneDecimalFromTheSinglePrecisionQuotient) {
   };
   const TemplateField field = parseField("##.#");
   for (const auto& c : cases)
-    EXPECT_EQ(formatField(field, percentOf(c.figure, c.grandTotal)), c.printed)
+    EXPECT_EQ(fieldText(field, percentOf(c.figure, c.grandTotal)), c.printed)
         << c.figure << " / " << c.grandTotal;
   EXPECT_EQ(percentOf(1, 3), 33.333332f);
   EXPECT_FALSE(std::signbit(percentOf(0, -5)));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/failure.h"
+#include "platform/files/files.h"
 
 namespace morvantic {
 namespace {
@@ -42,7 +43,7 @@ class ReportFile : public ::testing::Test {
     Written written;
     Files files;
     files.openForWriting("REPORT.TXT", kChannel);
-    ReportWriter writer(files, kChannel);
+    ReportWriter writer(files.writer(kChannel));
     try {
       steps(writer);
     } catch (const Failure& failure) {

@@ -5,6 +5,7 @@
 
 #include "platform/console/console.h"
 #include "support/fake_clock.h"
+#include "support/screen_text.h"
 #include "support/scripted_terminal.h"
 
 namespace morvantic {
@@ -16,7 +17,7 @@ struct TestConsole {
   FakeClock clock;
   Console console{terminal, clock};
   const Screen& screen() const { return console.screen(); }
-  std::string row(int number) const { return screen().rowText(number); }
+  std::string row(int number) const { return rowText(screen(), number); }
 };
 
 // Trailing blanks removed, to compare rows by eye.

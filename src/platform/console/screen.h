@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 
 namespace morvantic {
 
@@ -35,9 +34,6 @@ class Screen {
  public:
   Cell& at(int row, int column) { return cells_[row - 1][column - 1]; }
   const Cell& at(int row, int column) const { return cells_[row - 1][column - 1]; }
-
-  // The characters of a row (or of columns first..last of it), for tests and captures.
-  std::string rowText(int row, int first = 1, int last = kScreenColumns) const;
 
   Cursor cursor;
   std::uint8_t foreground = 7;

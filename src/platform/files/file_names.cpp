@@ -49,6 +49,18 @@ void checkPart(std::string_view part) {
   if (std::count(part.begin(), part.end(), '.') > 1) fail(FailureCode::BadFileName);
 }
 
+DeviceName deviceNamed(std::string_view part) {
+  const std::string base = upperCased(part.substr(0, part.find('.')));
+  if (base == "LPT1" || base == "LPT2" || base == "LPT3" || base == "PRN")
+    return DeviceName::printer;
+  if (base == "NUL") return DeviceName::null;
+  static constexpr std::array<std::string_view, 10> kUnavailable = {
+      "CON", "AUX", "COM1", "COM2", "COM3", "COM4", "KYBD", "SCRN", "CONS", "PIPE"};
+  if (std::find(kUnavailable.begin(), kUnavailable.end(), base) != kUnavailable.end())
+    return DeviceName::unavailable;
+  return DeviceName::none;
+}
+
 }  // namespace
 
 bool sameButForCase(std::string_view a, std::string_view b) {
@@ -69,18 +81,6 @@ std::string normalisedPart(std::string_view part) {
     extension = text.substr(dot + 1, 3);
   }
   return extension.empty() ? name : name + "." + extension;
-}
-
-DeviceName deviceNamed(std::string_view part) {
-  const std::string base = upperCased(part.substr(0, part.find('.')));
-  if (base == "LPT1" || base == "LPT2" || base == "LPT3" || base == "PRN")
-    return DeviceName::printer;
-  if (base == "NUL") return DeviceName::null;
-  static constexpr std::array<std::string_view, 10> kUnavailable = {
-      "CON", "AUX", "COM1", "COM2", "COM3", "COM4", "KYBD", "SCRN", "CONS", "PIPE"};
-  if (std::find(kUnavailable.begin(), kUnavailable.end(), base) != kUnavailable.end())
-    return DeviceName::unavailable;
-  return DeviceName::none;
 }
 
 TypedName parseTypedName(std::string_view typed) {

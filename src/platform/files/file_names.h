@@ -27,8 +27,6 @@ TypedName parseTypedName(std::string_view typed);
 // after its 8th; the name keeps 8 characters, the extension 3.
 std::string normalisedPart(std::string_view part);
 
-DeviceName deviceNamed(std::string_view part);
-
 // Equal when upper-cased (letters a to z only; other bytes compare as they are).
 bool sameButForCase(std::string_view a, std::string_view b);
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <optional>
 #include <utility>
 
@@ -33,6 +32,14 @@ struct Files::Channel {
   std::unique_ptr<LineReader> reader;
   std::unique_ptr<OutputSink> writer;
   std::optional<HostIdentity> host;  // devices have no identity to compare
+};
+
+// A name on its way to being opened: the free channel, the name as judged and, for a host
+// file, the host folder that holds it.
+struct Files::Opening {
+  Channel& channel;
+  TypedName typed;
+  std::string folder;
 };
 
 namespace {
@@ -75,9 +82,7 @@ struct stat folderStatus(const std::string& folder) {
 
 }  // namespace
 
-Files::Files() {
-  std::signal(SIGPIPE, SIG_IGN);
-}
+Files::Files() = default;
 Files::~Files() {
   closeAllQuietly();
 }
@@ -92,11 +97,6 @@ Files::Channel& Files::freeSlot(int channel) {
   Channel& c = slot(channel);
   if (c.reader || c.writer) fail(FailureCode::FileAlreadyOpen);
   return c;
-}
-
-bool Files::isOpen(int channel) const {
-  return channel >= 1 && channel <= kChannels && channels_[channel] &&
-         (channels_[channel]->reader || channels_[channel]->writer);
 }
 
 template <typename Matches>
@@ -130,15 +130,28 @@ OutputSink& Files::writer(int channel) {
   return *c.writer;
 }
 
-void Files::openForReading(std::string_view name, int channel) {
+// What every opening does first, in the order of its failures: the channel (52), the typed
+// name (52, 68, 64), a channel already in use (55), a device the host does not have (68), then
+// for a host file the folders of the name (64, 76, 75) and a name that ends in a folder (75).
+Files::Opening Files::beginOpening(std::string_view name, int channel) {
   slot(channel);
-  const TypedName typed = parseTypedName(name);
+  TypedName typed = parseTypedName(name);
   Channel& c = freeSlot(channel);
-  switch (typed.device) {
+  if (typed.device == DeviceName::unavailable) fail(FailureCode::DeviceUnavailable);
+  std::string folder;
+  if (typed.device == DeviceName::none) {
+    folder = hostFolderOf(typed);
+    if (typed.file.empty()) fail(FailureCode::PathFileAccessError);
+  }
+  return {c, std::move(typed), std::move(folder)};
+}
+
+void Files::openForReading(std::string_view name, int channel) {
+  Opening opening = beginOpening(name, channel);
+  Channel& c = opening.channel;
+  switch (opening.typed.device) {
     case DeviceName::printer:
       fail(FailureCode::FileNotFound);
-    case DeviceName::unavailable:
-      fail(FailureCode::DeviceUnavailable);
     case DeviceName::null: {
       OpenDescriptor fd(kNullDevice, O_RDONLY, openForReadingFailureCode);
       c.reader = std::make_unique<LineReader>(fd.get());
@@ -146,11 +159,11 @@ void Files::openForReading(std::string_view name, int channel) {
       return;
     }
     case DeviceName::none:
+    case DeviceName::unavailable:
       break;
   }
-  const std::string folder = hostFolderOf(typed);
-  if (typed.file.empty()) fail(FailureCode::PathFileAccessError);  // the name ends in a folder
-  const std::string entry = findEntry(folder, typed.file);
+  const std::string& folder = opening.folder;
+  const std::string entry = findEntry(folder, opening.typed.file);
   if (entry.empty()) fail(FailureCode::FileNotFound);
   OpenDescriptor fd(joinHostPath(folder, entry), O_RDONLY, openForReadingFailureCode);
   const struct stat info = fd.status();
@@ -163,15 +176,12 @@ void Files::openForReading(std::string_view name, int channel) {
 }
 
 void Files::openForWriting(std::string_view name, int channel) {
-  slot(channel);
-  const TypedName typed = parseTypedName(name);
-  Channel& c = freeSlot(channel);
-  switch (typed.device) {
+  Opening opening = beginOpening(name, channel);
+  Channel& c = opening.channel;
+  switch (opening.typed.device) {
     case DeviceName::printer:
       c.writer = std::make_unique<PrinterPort>();
       return;
-    case DeviceName::unavailable:
-      fail(FailureCode::DeviceUnavailable);
     case DeviceName::null: {
       OpenDescriptor fd(kNullDevice, O_WRONLY, openForWritingFailureCode);
       c.writer = std::make_unique<OutputFile>(fd.get());
@@ -179,16 +189,17 @@ void Files::openForWriting(std::string_view name, int channel) {
       return;
     }
     case DeviceName::none:
+    case DeviceName::unavailable:
       break;
   }
-  const std::string folder = hostFolderOf(typed);
-  if (typed.file.empty()) fail(FailureCode::PathFileAccessError);
+  const std::string& folder = opening.folder;
+  const std::string& file = opening.typed.file;
   // Two names that cut to the same 8.3 name in one folder name one file, as the program sees
   // it, though the host may hold them apart.
   const struct stat inFolder = folderStatus(folder);
-  const std::string eightDotThree = normalisedPart(typed.file);
+  const std::string eightDotThree = normalisedPart(file);
   if (isOpenName(inFolder, eightDotThree)) fail(FailureCode::FileAlreadyOpen);
-  const std::string path = joinHostPath(folder, entryForWriting(folder, typed.file));
+  const std::string path = joinHostPath(folder, entryForWriting(folder, file));
   // The open file (the listing) is recognised by its identity, however the name reaches it
   // (case, ".\", a link), and before anything is truncated: it is never emptied.
   struct stat existing {};
@@ -204,10 +215,6 @@ void Files::openForWriting(std::string_view name, int channel) {
   c.writer = std::make_unique<OutputFile>(fd.get());
   fd.release();
   c.host = HostIdentity{info.st_dev, info.st_ino, inFolder.st_dev, inFolder.st_ino, eightDotThree};
-}
-
-void Files::writeLine(int channel, std::string_view text) {
-  writer(channel).writeLine(text);
 }
 
 void Files::closeAll() {

@@ -19,7 +19,6 @@ class Files {
  public:
   static constexpr int kChannels = 255;
 
-  // Ignores SIGPIPE for the whole program: a broken pipe is met as EPIPE at the write.
   Files();
   ~Files();
   Files(const Files&) = delete;
@@ -32,26 +31,20 @@ class Files {
   // NUL discards. A file that is open on any channel, however named, fails with 55.
   void openForWriting(std::string_view name, int channel);
 
-  std::string_view readLine(int channel) { return reader(channel).readLine(); }
-  bool atEnd(int channel) { return reader(channel).atEnd(); }
-  // The reader behind a channel open for reading (code 52 otherwise), for the scan, which
-  // reads every line of the listing and would otherwise look the channel up per line.
+  // The reader behind a channel open for reading, and the output behind one open for writing;
+  // any other channel fails with 52.
   LineReader& reader(int channel);
-  // The bytes as they are, with no line end.
-  void write(int channel, std::string_view bytes) { writer(channel).write(bytes); }
-  // The bytes, then carriage return and line feed.
-  void writeLine(int channel, std::string_view text);
+  OutputSink& writer(int channel);
 
   // Writes out and closes every open file; the first failure is raised after all are closed.
   void closeAll();
   // The same, never failing: once the error trap has run, a failing close is ignored.
   void closeAllQuietly() noexcept;
 
-  bool isOpen(int channel) const;
-
  private:
   struct Channel;
-  OutputSink& writer(int channel);
+  struct Opening;
+  Opening beginOpening(std::string_view name, int channel);
   Channel& slot(int channel);
   Channel& freeSlot(int channel);
   template <typename Matches>

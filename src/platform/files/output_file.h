@@ -22,13 +22,13 @@ class OutputFile final : public OutputSink {
   // A line that fits the buffer with its line end is appended in one step; otherwise the
   // two writes, each of which may pass the buffer on and fail.
   void writeLine(std::string_view text) override;
-  void flush();
   void close() override;
   void closeQuietly() noexcept override;
 
   static constexpr std::size_t kBufferSize = 1 << 16;
 
  private:
+  void flush();
   void writeAll(const char* bytes, std::size_t size);
 
   void append(const char* bytes, std::size_t size) {

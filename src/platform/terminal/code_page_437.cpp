@@ -68,6 +68,9 @@ std::optional<std::uint8_t> cp437FromUnicode(char32_t character) {
   return std::nullopt;
 }
 
+namespace {
+
+// Every glyph of the code page lies in the Basic Multilingual Plane: one to three bytes.
 std::string utf8Of(char32_t c) {
   std::string out;
   if (c < 0x80) {
@@ -75,18 +78,15 @@ std::string utf8Of(char32_t c) {
   } else if (c < 0x800) {
     out += static_cast<char>(0xC0 | (c >> 6));
     out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0xE0 | (c >> 12));
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
   return out;
 }
+
+}  // namespace
 
 std::string cp437ToUtf8(std::uint8_t code) {
   return code == 0 ? " " : utf8Of(kUnicode[code]);

@@ -20,7 +20,4 @@ std::string cp437ToUtf8(std::uint8_t code);
 // accent, "=" for the double rule, "+" for a corner, "#" for a block.
 char cp437ToAscii(std::uint8_t code);
 
-// The UTF-8 form of one character.
-std::string utf8Of(char32_t character);
-
 }  // namespace morvantic

@@ -256,14 +256,4 @@ DecodedKey KeyDecoder::decode(std::string_view bytes, bool burstEnded) const {
   return decodeUtf8(bytes, burstEnded);
 }
 
-std::vector<std::string> decodeBurst(const KeyDecoder& decoder, std::string_view bytes) {
-  std::vector<std::string> keys;
-  while (!bytes.empty()) {
-    const DecodedKey decoded = decoder.decode(bytes, true);
-    if (!decoded.key.empty()) keys.push_back(decoded.key);
-    bytes.remove_prefix(decoded.length);
-  }
-  return keys;
-}
-
 }  // namespace morvantic

@@ -33,8 +33,4 @@ class KeyDecoder {
   std::vector<std::pair<std::string, std::string>> sequences_;
 };
 
-// Every key in a burst of bytes that arrived together, the escape delay having passed after
-// them. Swallowed sequences give no key.
-std::vector<std::string> decodeBurst(const KeyDecoder& decoder, std::string_view bytes);
-
 }  // namespace morvantic

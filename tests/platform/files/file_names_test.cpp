@@ -134,7 +134,7 @@ TEST(NormalisedPart, UpperCasesAndCutsToEightDotThree) {
   for (const auto& c : cases) EXPECT_EQ(normalisedPart(c.part), c.expected) << c.part;
 }
 
-TEST(DeviceNamed, KnowsThePrinterNulAndTheUnavailableDevicesInAnyCaseAndExtension) {
+TEST(TypedNameDevice, KnowsThePrinterNulAndTheUnavailableDevicesInAnyCaseAndExtension) {
   const struct {
     const char* part;
     DeviceName expected;
@@ -150,7 +150,9 @@ TEST(DeviceNamed, KnowsThePrinterNulAndTheUnavailableDevicesInAnyCaseAndExtensio
       {"PRNT.TXT", DeviceName::none},    {"NULL", DeviceName::none},
       {"COM5", DeviceName::none},        {"", DeviceName::none},
   };
-  for (const auto& c : cases) EXPECT_EQ(deviceNamed(c.part), c.expected) << c.part;
+  // In a folder, so that the empty part is a name too (one that ends in the folder).
+  for (const auto& c : cases)
+    EXPECT_EQ(parseTypedName(std::string("X\\") + c.part).device, c.expected) << c.part;
   EXPECT_EQ(parseTypedName("C:\\X\\lpt1.txt").device, DeviceName::printer);
   EXPECT_EQ(parseTypedName("LPT1\\X.TXT").device, DeviceName::none);  // only the file part
 }

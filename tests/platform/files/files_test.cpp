@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "support/open_channels.h"
 #include "support/child_process.h"
 #include "support/failure_code.h"
 #include "support/temp_folder.h"
@@ -29,7 +30,7 @@ class FilesTest : public ::testing::Test {
 
   std::string readAll(int channel) {
     std::string lines;
-    while (!files.atEnd(channel)) lines += std::string(files.readLine(channel)) + "|";
+    while (!files.reader(channel).atEnd()) lines += std::string(files.reader(channel).readLine()) + "|";
     return lines;
   }
 };
@@ -58,7 +59,7 @@ TEST_F(FilesTest, ReadingFindsTheExactEntryFirstThenTheOneWithTheSameNormalisedF
     const std::string typed = typedFromRoot(here.path()) + "\\" + c.typed;
     EXPECT_EQ(failureCodeOf([&] { local.openForReading(typed, kListing); }), c.code) << typed;
     if (c.code == 0) {
-      EXPECT_EQ(std::string(local.readLine(kListing)), c.read) << typed;
+      EXPECT_EQ(std::string(local.reader(kListing).readLine()), c.read) << typed;
     }
   }
 }
@@ -76,7 +77,7 @@ TEST_F(FilesTest, FolderPartsAreMatchedLikeFilePartsWhateverTheHostCallsThem) {
   for (const char* typed : names) {
     Files local;
     ASSERT_EQ(failureCodeOf([&] { local.openForReading(typed, kListing); }), 0) << typed;
-    EXPECT_EQ(std::string(local.readLine(kListing)), "found") << typed;
+    EXPECT_EQ(std::string(local.reader(kListing).readLine()), "found") << typed;
   }
   // Relative to the current directory, from the root, and with or without the drive.
   const std::string fromRoot = folder.path() + "/top.lst";
@@ -85,7 +86,7 @@ TEST_F(FilesTest, FolderPartsAreMatchedLikeFilePartsWhateverTheHostCallsThem) {
         typedFromRoot(fromRoot).substr(2), std::string("OLD.LIS\\..\\top.lst")}) {
     Files local;
     ASSERT_EQ(failureCodeOf([&] { local.openForReading(typed, kListing); }), 0) << typed;
-    EXPECT_EQ(std::string(local.readLine(kListing)), "top") << typed;
+    EXPECT_EQ(std::string(local.reader(kListing).readLine()), "top") << typed;
   }
 }
 
@@ -129,7 +130,7 @@ TEST_F(FilesTest, OpeningFailsWithTheHostsAnswer) {
               }),
               c.code)
         << c.typed << (c.forWriting ? " for writing" : " for reading");
-    EXPECT_FALSE(local.isOpen(kListing) || local.isOpen(kReport)) << c.typed;
+    EXPECT_FALSE(isOpen(local, kListing) || isOpen(local, kReport)) << c.typed;
   }
   EXPECT_EQ(folder.entries(), (std::set<std::string>{"plain.lst", "sub"}));
 }
@@ -162,7 +163,7 @@ TEST_F(FilesTest, WritingReplacesOnlyAFileNamedAsTypedButForCase) {
     {
       Files local;
       local.openForWriting(typedFromRoot(here.path()) + "\\" + c.typed, kReport);
-      local.writeLine(kReport, "REPORT");
+      local.writer(kReport).writeLine("REPORT");
       local.closeAll();
     }
     EXPECT_EQ(here.entries(), expected) << c.typed;
@@ -183,12 +184,12 @@ TEST_F(FilesTest, TheListingIsNeverOpenedForWritingUnderAnyOfItsNames) {
   };
   for (const std::string& typed : names) {
     EXPECT_EQ(failureCodeOf([&] { files.openForWriting(typed, kReport); }), 55) << typed;
-    EXPECT_FALSE(files.isOpen(kReport));
+    EXPECT_FALSE(isOpen(files, kReport));
   }
   EXPECT_EQ(failureCodeOf([&] { files.openForReading("list.txt", kListing); }), 55);
   EXPECT_EQ(failureCodeOf([&] { files.openForWriting("other.txt", kListing); }), 55);
   EXPECT_EQ(folder.read("list.txt"), "data\r\n");
-  EXPECT_EQ(std::string(files.readLine(kListing)), "data");
+  EXPECT_EQ(std::string(files.reader(kListing).readLine()), "data");
 }
 
 // The names are judged in their 8.3 form: a report whose name cuts to the listing's own name
@@ -215,7 +216,7 @@ TEST_F(FilesTest, AReportUnderTheListingsEightDotThreeNameFailsWith55) {
     local.openForReading(c.typedListing, kListing);
     EXPECT_EQ(failureCodeOf([&] { local.openForWriting(c.typedReport, kReport); }), 55)
         << c.typedListing << " " << c.typedReport;
-    EXPECT_FALSE(local.isOpen(kReport));
+    EXPECT_FALSE(isOpen(local, kReport));
     local.closeAll();
     EXPECT_EQ(here.entries(), entries) << c.typedReport;
     EXPECT_EQ(here.read("filelisting.txt"), "data\r\n");
@@ -235,23 +236,23 @@ TEST_F(FilesTest, AReportUnderTheListingsEightDotThreeNameFailsWith55) {
 
 TEST_F(FilesTest, AFullDiskFailsWith61WhenTheBufferIsWrittenOut) {
   files.openForWriting("C:\\DEV\\FULL", kReport);
-  files.writeLine(kReport, "Opening line");  // held in the buffer
+  files.writer(kReport).writeLine("Opening line");  // held in the buffer
   EXPECT_EQ(failureCodeOf([&] { files.closeAll(); }), 61);
-  EXPECT_FALSE(files.isOpen(kReport));
+  EXPECT_FALSE(isOpen(files, kReport));
 
   files.openForWriting("C:\\dev\\full", kReport);
   const std::string block((1 << 16) + 1, 'x');  // more than the buffer holds: written at once
-  EXPECT_EQ(failureCodeOf([&] { files.write(kReport, block); }), 61);
+  EXPECT_EQ(failureCodeOf([&] { files.writer(kReport).write(block); }), 61);
   files.closeAllQuietly();
 }
 
 TEST_F(FilesTest, CloseAllClosesEveryFileAndThenRaisesTheFirstFailure) {
   files.openForWriting("C:\\DEV\\FULL", kReport);
   files.openForWriting("second.txt", 4);
-  files.writeLine(kReport, "lost");
-  files.writeLine(4, "kept");
+  files.writer(kReport).writeLine("lost");
+  files.writer(4).writeLine("kept");
   EXPECT_EQ(failureCodeOf([&] { files.closeAll(); }), 61);
-  EXPECT_FALSE(files.isOpen(kReport) || files.isOpen(4));
+  EXPECT_FALSE(isOpen(files, kReport) || isOpen(files, 4));
   EXPECT_EQ(folder.read("SECOND.TXT"), "kept\r\n");
 }
 
@@ -260,21 +261,21 @@ TEST_F(FilesTest, ClosingQuietlyNeverRaisesAndStillWritesOutWhatItCan) {
     Files local;
     local.openForWriting("C:\\DEV\\FULL", kReport);
     local.openForWriting("kept.txt", 4);
-    local.writeLine(kReport, "lost");
-    local.writeLine(4, "kept");
+    local.writer(kReport).writeLine("lost");
+    local.writer(4).writeLine("kept");
     local.closeAllQuietly();
     local.openForWriting("C:\\DEV\\FULL", kReport);
-    local.writeLine(kReport, "lost");
+    local.writer(kReport).writeLine("lost");
   }  // the destructor closes quietly too
   EXPECT_EQ(folder.read("KEPT.TXT"), "kept\r\n");
 }
 
 TEST_F(FilesTest, NulReadsAsEmptyAndDiscardsWhatIsWritten) {
   files.openForReading("nul", kListing);
-  EXPECT_TRUE(files.atEnd(kListing));
-  EXPECT_EQ(failureCodeOf([&] { files.readLine(kListing); }), 62);
+  EXPECT_TRUE(files.reader(kListing).atEnd());
+  EXPECT_EQ(failureCodeOf([&] { files.reader(kListing).readLine(); }), 62);
   files.openForWriting("C:\\ANY\\NUL.TXT", kReport);
-  files.writeLine(kReport, "discarded");
+  files.writer(kReport).writeLine("discarded");
   files.closeAll();
   EXPECT_TRUE(folder.entries().empty());
 }
@@ -328,7 +329,7 @@ TEST_F(FilesTest, AFullFolderFailsTheCreateWith67AndAFullDiskTheWriteWith61) {
   const int write = failureInOwnMount(folder.at("full"), 0, "size=4k", [&] {
     Files local;
     local.openForWriting("full\\report.txt", kReport);
-    for (int line = 0; line < 1000; ++line) local.writeLine(kReport, std::string(100, 'x'));
+    for (int line = 0; line < 1000; ++line) local.writer(kReport).writeLine(std::string(100, 'x'));
     local.closeAll();
   });
   EXPECT_EQ(write, 61);

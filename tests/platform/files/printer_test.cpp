@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/files/files.h"
+#include "support/open_channels.h"
 #include "support/failure_code.h"
 #include "support/temp_folder.h"
 
@@ -58,9 +59,9 @@ TEST_F(PrinterTest, ThePrinterNamesReachTheSpoolerWithEveryByteAndNoArgument) {
   for (const char* typed : {"LPT1", "lpt2", "Lpt3.Doc", "C:\\REPORTS\\lpt1.txt", "PRN"}) {
     recordingSpooler();
     files.openForWriting(typed, kReport);
-    files.writeLine(kReport, "Files dated other than 1990 through 1993:");
-    files.write(kReport, std::string("\x00\x1a\xcd", 3));
-    files.writeLine(kReport, "");
+    files.writer(kReport).writeLine("Files dated other than 1990 through 1993:");
+    files.writer(kReport).write(std::string("\x00\x1a\xcd", 3));
+    files.writer(kReport).writeLine("");
     files.closeAll();
     EXPECT_EQ(received(),
               std::string("Files dated other than 1990 through 1993:\r\n\x00\x1a\xcd\r\n", 48))
@@ -73,7 +74,7 @@ TEST_F(PrinterTest, ThePrinterNamesReachTheSpoolerWithEveryByteAndNoArgument) {
 TEST_F(PrinterTest, BytesGoOutAsTheyAreWrittenNotAtTheClose) {
   recordingSpooler();
   files.openForWriting("LPT1", kReport);
-  files.writeLine(kReport, "first line");
+  files.writer(kReport).writeLine("first line");
   EXPECT_EQ(receivedOnce(12), "first line\r\n");
   files.closeAll();
   EXPECT_TRUE(noChildLeft());
@@ -81,15 +82,15 @@ TEST_F(PrinterTest, BytesGoOutAsTheyAreWrittenNotAtTheClose) {
 
 TEST_F(PrinterTest, NoSpoolerOnTheHostFailsTheFirstWriteWith24) {
   files.openForWriting("LPT1", kReport);  // the open itself succeeds
-  EXPECT_TRUE(files.isOpen(kReport));
-  EXPECT_EQ(failureCodeOf([&] { files.writeLine(kReport, "x"); }), 24);
+  EXPECT_TRUE(isOpen(files, kReport));
+  EXPECT_EQ(failureCodeOf([&] { files.writer(kReport).writeLine("x"); }), 24);
   EXPECT_EQ(failureCodeOf([&] { files.closeAll(); }), 0);
 }
 
 TEST_F(PrinterTest, ASpoolerEndingInFailureFailsTheCloseWith25) {
   recordingSpooler(3);
   files.openForWriting("LPT1", kReport);
-  files.writeLine(kReport, "report");
+  files.writer(kReport).writeLine("report");
   EXPECT_EQ(failureCodeOf([&] { files.closeAll(); }), 25);
   EXPECT_EQ(received(), "report\r\n");
   EXPECT_TRUE(noChildLeft());
@@ -101,7 +102,7 @@ TEST_F(PrinterTest, ASpoolerThatStopsReadingIsAWriteFault) {
   const std::string block(1 << 16, 'x');
   int code = 0;
   for (int round = 0; round < 10000 && code == 0; ++round)
-    code = failureCodeOf([&] { files.write(kReport, block); });
+    code = failureCodeOf([&] { files.writer(kReport).write(block); });
   EXPECT_EQ(code, 25);
   files.closeAllQuietly();
   EXPECT_TRUE(noChildLeft());
@@ -112,7 +113,7 @@ TEST_F(PrinterTest, ClosingQuietlyReapsTheSpoolerWhateverItsStatus) {
   {
     Files local;
     local.openForWriting("PRN", kReport);
-    local.writeLine(kReport, "partial");
+    local.writer(kReport).writeLine("partial");
   }
   EXPECT_EQ(received(), "partial\r\n");
   EXPECT_TRUE(noChildLeft());

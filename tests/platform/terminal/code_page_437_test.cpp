@@ -36,7 +36,6 @@ TEST(CodePage437, WritesGlyphsAsUtf8) {
   EXPECT_EQ(cp437ToUtf8(0x82), "\xc3\xa9");
   EXPECT_EQ(cp437ToUtf8('x'), "x");
   EXPECT_EQ(cp437ToUtf8(0), " ");  // the blank of a cell never written to
-  EXPECT_EQ(utf8Of(U'\U0001F600'), "\xf0\x9f\x98\x80");
 }
 
 }  // namespace

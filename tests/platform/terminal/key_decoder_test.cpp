@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/console/keys.h"
+#include "support/key_bursts.h"
 
 namespace morvantic {
 namespace {
