@@ -4,8 +4,8 @@
 
 #include "analysis/progress_indicator.h"
 #include "platform/console/console.h"
-#include "platform/host/host_clock.h"
 #include "platform/console/terminal.h"
+#include "platform/host/host_clock.h"
 
 namespace morvantic {
 namespace {

@@ -20,10 +20,10 @@
 #include "analysis/date_tallies.h"
 #include "analysis/listing_scan.h"
 #include "platform/console/console.h"
+#include "platform/console/terminal.h"
 #include "platform/core/failure.h"
 #include "platform/files/files.h"
 #include "platform/host/host_clock.h"
-#include "platform/console/terminal.h"
 #include "report/report_writer.h"
 
 namespace morvantic {

@@ -4,10 +4,10 @@
 
 #include "flow/main_sequence.h"
 #include "platform/console/console.h"
-#include "platform/terminal/curses_terminal.h"
 #include "platform/files/files.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/signals.h"
+#include "platform/terminal/curses_terminal.h"
 
 // The program reads no arguments. It needs a terminal of 80 x 24 or more; anything else is
 // said in one line before the terminal is touched.

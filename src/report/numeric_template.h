@@ -81,5 +81,4 @@ void formatLine(const NumericTemplate& pattern, std::size_t valueCount, ValueAt&
   }
 }
 
-
 }  // namespace morvantic

@@ -110,8 +110,9 @@ TEST_F(ScanFixture, AnEmptyListingFailsAtTheFirstReadBelowWorking) {
     folder.write("LISTING.LST", bytes);
     Files own;
     own.openForReading("LISTING.LST", 1);
-    EXPECT_EQ(failureCodeOf(
-                  [&] { scanListing(own.reader(1), t.console, "N", tallies, [](std::string_view) {}); }),
+    EXPECT_EQ(failureCodeOf([&] {
+                scanListing(own.reader(1), t.console, "N", tallies, [](std::string_view) {});
+              }),
               62);
     EXPECT_EQ(t.screen().cursor.row, 9);
     EXPECT_EQ(t.screen().cursor.column, 1);
@@ -143,7 +144,8 @@ TEST_F(ScanFixture, AFailingCopyStopsTheScanRightAfterTheIndicator) {
   folder.write("LISTING.LST", listingLine("A", "     1024", "01", "85"));
   files.openForReading("LISTING.LST", 1);
   EXPECT_EQ(failureCodeOf([&] {
-              scanListing(files.reader(1), t.console, "N", tallies, [](std::string_view) { fail(61); });
+              scanListing(files.reader(1), t.console, "N", tallies,
+                          [](std::string_view) { fail(61); });
             }),
             61);
   EXPECT_EQ(t.screen().cursor.row, 8);

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "faults/fault_support.h"
-#include "support/open_channels.h"
 #include "support/child_process.h"
+#include "support/open_channels.h"
 
 namespace morvantic {
 namespace {

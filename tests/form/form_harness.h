@@ -73,7 +73,7 @@ inline std::string colourRuns(const Screen& screen, int row, int first, int last
 
 inline std::string fieldText(const Screen& screen, int number) {
   return trimRight(rowText(screen, kFieldRow[number], kFieldColumn[number],
-                                  kFieldColumn[number] + kFieldLength[number] - 1));
+                           kFieldColumn[number] + kFieldLength[number] - 1));
 }
 
 inline std::string fieldColours(const Screen& screen, int number) {

@@ -15,7 +15,8 @@ struct Interrupted {
 inline std::atomic<int> pendingSignal{0};
 
 inline void checkInterrupt() {
-  if (int signal = pendingSignal.load(std::memory_order_relaxed); signal != 0) throw Interrupted{signal};
+  if (int signal = pendingSignal.load(std::memory_order_relaxed); signal != 0)
+    throw Interrupted{signal};
 }
 
 }  // namespace morvantic

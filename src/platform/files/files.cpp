@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "platform/core/failure.h"
+#include "platform/core/interrupt.h"
 #include "platform/files/file_names.h"
 #include "platform/files/host_errors.h"
 #include "platform/files/host_names.h"
-#include "platform/core/interrupt.h"
 #include "platform/files/output_file.h"
 #include "platform/files/printer_port.h"
 

@@ -5,8 +5,8 @@
 #include <cerrno>
 
 #include "platform/core/failure.h"
-#include "platform/files/host_errors.h"
 #include "platform/core/interrupt.h"
+#include "platform/files/host_errors.h"
 
 namespace morvantic {
 

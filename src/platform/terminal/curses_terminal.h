@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "platform/terminal/key_decoder.h"
 #include "platform/console/screen.h"
 #include "platform/console/terminal.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace morvantic {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/terminal/code_page_437.h"
 #include "platform/console/keys.h"
+#include "platform/terminal/code_page_437.h"
 
 namespace morvantic {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "support/open_channels.h"
 #include "support/child_process.h"
 #include "support/failure_code.h"
+#include "support/open_channels.h"
 #include "support/temp_folder.h"
 
 namespace morvantic {
@@ -30,7 +30,8 @@ class FilesTest : public ::testing::Test {
 
   std::string readAll(int channel) {
     std::string lines;
-    while (!files.reader(channel).atEnd()) lines += std::string(files.reader(channel).readLine()) + "|";
+    while (!files.reader(channel).atEnd())
+      lines += std::string(files.reader(channel).readLine()) + "|";
     return lines;
   }
 };

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "platform/files/files.h"
-#include "support/open_channels.h"
 #include "support/failure_code.h"
+#include "support/open_channels.h"
 #include "support/temp_folder.h"
 
 namespace morvantic {
