@@ -1,6 +1,7 @@
 #include "e2e/tmux_session.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -52,10 +53,21 @@ bool processRunning(int pid) {
 
 namespace {
 
-void waitUntilEnded(int pid) {
+// Waits up to three seconds for the process to end; true when it did.
+bool endsByItself(int pid) {
   for (int waited = 0; processRunning(pid) && waited < 300; ++waited)
     std::this_thread::sleep_for(10ms);
-  if (processRunning(pid)) ::kill(pid, SIGKILL);
+  return !processRunning(pid);
+}
+
+void waitUntilEnded(int pid) {
+  if (!endsByItself(pid)) ::kill(pid, SIGKILL);
+}
+
+// The command line's first word, as /proc gives it.
+std::string commandOf(int pid) {
+  const std::string commandLine = readFile("/proc/" + std::to_string(pid) + "/cmdline");
+  return commandLine.substr(0, commandLine.find('\0'));
 }
 
 // The colours tmux reports, in the terminal's numbering, and what they mean for a cell.
@@ -156,6 +168,27 @@ std::string uniqueSocketName() {
 }
 
 }  // namespace
+
+std::vector<int> processesOfSession(int session) {
+  std::vector<int> found;
+  if (session <= 0) return found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const int pid = std::atoi(name.c_str());
+    if (!processRunning(pid)) continue;
+    // After the name: state, parent, process group, session.
+    const std::string stat = readFile(entry.path() / "stat");
+    const std::size_t afterName = stat.rfind(')');
+    if (afterName == std::string::npos) continue;
+    std::istringstream fields(stat.substr(afterName + 1));
+    std::string state;
+    int parent = 0, group = 0, sessionId = 0;
+    if (fields >> state >> parent >> group >> sessionId && sessionId == session)
+      found.push_back(pid);
+  }
+  return found;
+}
 
 std::string PaneScreen::rowText(int row, int first, int last) const {
   if (last == 0) last = columns;
@@ -259,6 +292,7 @@ TmuxSession::TmuxSession(SessionOptions options)
   tmux(arguments, &status);
   serverRunning_ = true;
   if (status != 0) throw std::runtime_error("tmux did not start the session");
+  shellPid_ = std::atoi(format("#{pane_pid}").c_str());
 }
 
 TmuxSession::~TmuxSession() {
@@ -274,10 +308,31 @@ void TmuxSession::hangUp(bool passSigHupOn) {
   tmux({"kill-server"});
   serverRunning_ = false;
   if (passSigHupOn && pid > 0) ::kill(pid, SIGHUP);
-  // The program must end by itself once its terminal is gone; it and the server are killed
-  // only so that a failing test leaves nothing behind.
   waitUntilEnded(server);
-  waitUntilEnded(pid);
+  // The program must end by itself once its terminal is gone.
+  if (pid > 0 && !endsByItself(pid)) {
+    ADD_FAILURE() << "the program outlived its terminal";
+    ::kill(pid, SIGKILL);
+  }
+  endShell();
+}
+
+// The shell outlives the terminal: it records the program's status and then stands in for a
+// person's shell with a long sleep, which no hang-up reaches any more. It is ended here, once
+// it has got there; anything else left in the pane's session outlived it, which is a fault.
+void TmuxSession::endShell() {
+  if (shellPid_ <= 0) return;
+  for (int waited = 0; waited < 300 && processRunning(shellPid_) && commandOf(shellPid_) != "sleep";
+       ++waited)
+    std::this_thread::sleep_for(10ms);
+  ::kill(shellPid_, SIGKILL);
+  waitUntilEnded(shellPid_);
+  for (const int left : processesOfSession(shellPid_)) {
+    ADD_FAILURE() << "process " << left << " (" << commandOf(left)
+                  << ") outlived the session that started it";
+    ::kill(left, SIGKILL);
+  }
+  shellPid_ = 0;
 }
 
 std::string TmuxSession::tmux(const std::vector<std::string>& arguments, int* status) const {
@@ -387,10 +442,8 @@ int TmuxSession::programPid() const {
   if (shell.empty()) return 0;
   std::istringstream children(readFile("/proc/" + shell + "/task/" + shell + "/children"));
   int pid = 0;
-  while (children >> pid) {
-    const std::string commandLine = readFile("/proc/" + std::to_string(pid) + "/cmdline");
-    if (commandLine.substr(0, commandLine.find('\0')) == options_.program) return pid;
-  }
+  while (children >> pid)
+    if (commandOf(pid) == options_.program) return pid;
   return 0;
 }
 

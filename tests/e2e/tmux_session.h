@@ -44,6 +44,8 @@ struct PaneScreen {
 
 // Whether the process runs; one that has ended but is not yet reaped counts as ended.
 bool processRunning(int pid);
+// The processes still running in the given session.
+std::vector<int> processesOfSession(int session);
 
 struct SessionOptions {
   int columns = 80;
@@ -59,7 +61,8 @@ struct SessionOptions {
 // session of the given size, a fresh temporary folder as the working directory. The program
 // runs under a small shell that records the terminal's modes before and after it and then
 // writes "$ " where a shell's prompt would come, and then stays. The destructor ends the server
-// and every process of the session.
+// and every process of the session, and fails the test when any of them (but the shell) had
+// to be ended by force.
 class TmuxSession {
  public:
   explicit TmuxSession(SessionOptions options = {});
@@ -101,17 +104,21 @@ class TmuxSession {
   // then passes SIGHUP on to the program it runs; the harness's own shell does not, unless
   // asked to.
   void hangUp(bool passSigHupOn = false);
+  // The process id of the pane's shell, the leader of the pane's session (0 once ended).
+  int shellPid() const { return shellPid_; }
   // A tmux format (such as "#{cursor_x}") evaluated for the pane.
   std::string format(std::string_view text) const;
 
  private:
   std::string tmux(const std::vector<std::string>& arguments, int* status = nullptr) const;
+  void endShell();
 
   SessionOptions options_;
   std::string socket_;
   std::filesystem::path root_;
   std::filesystem::path work_;
   bool serverRunning_ = false;
+  int shellPid_ = 0;
 };
 
 }  // namespace morvantic::e2e
