@@ -187,5 +187,44 @@ TEST(EndToEndForm, RefusalsRingTheBellAndUnknownKeysDoNothing) {
   EXPECT_FALSE(session.bellRang());
 }
 
+// A key pressed with Shift, Ctrl or Alt is not the plain key: none of them ends the form,
+// moves, deletes or types, and Ctrl-J is not Enter. Esc and a key in one burst is that key with
+// Alt. Only the plain key acts.
+TEST(EndToEndForm, ModifiedKeysDoNothing) {
+  TmuxSession session;
+  ASSERT_TRUE(session.waitFor(showsForm)) << session.capture().dump();
+  session.sendText("abc");
+  session.sendKeys({"Left"});
+  ASSERT_TRUE(session.waitFor([](const PaneScreen& s) { return s.cursorColumn == 30; }))
+      << session.capture().dump();
+  const PaneScreen before = session.capture();
+  for (const char* key :
+       {"S-F10", "C-F10", "M-F10", "C-Left", "S-Left", "M-Left", "C-Right", "S-Up", "C-Down",
+        "M-Up", "C-DC", "S-DC", "C-j", "M-x", "M-Enter", "C-IC"})
+    session.sendKeys({key});
+  session.sendBytes("\x1b\x1b[D");     // Esc and a sequence: Alt-Left
+  session.sendBytes("\x1b[27;5;13~");  // Ctrl-Enter, in the modifyOtherKeys form
+  session.sendBytes("\x1b[97;5u");     // Ctrl-a, in the kitty form
+  session.sendBytes("\x1b[9;5u");      // Ctrl-Tab, likewise
+  session.sendText("q");               // handled after all of the above: it replaces the 'c'
+  ASSERT_TRUE(session.waitFor([](const PaneScreen& s) { return s.cursorColumn == 31; }))
+      << session.capture().dump();
+  const PaneScreen after = session.capture();
+  EXPECT_TRUE(showsText(after, 5, 28, padded("abq", 45), kHighlightColours)) << after.dump();
+  for (int row = 1; row <= 25; ++row) {
+    if (row != 5) {
+      EXPECT_EQ(after.rowText(row), before.rowText(row)) << row;
+    }
+  }
+  EXPECT_FALSE(session.exitStatus().has_value()) << "a modified F10 ended the form";
+  EXPECT_FALSE(session.bellRang());
+  // The plain forms act: Enter moves on, and F10 in the kitty form ends the form.
+  session.sendBytes("\x1b[13u");
+  ASSERT_TRUE(session.waitFor([](const PaneScreen& s) { return barOn(s, 2); }))
+      << session.capture().dump();
+  session.sendKeys({"F10"});
+  EXPECT_EQ(session.waitForExit(), 0);
+}
+
 }  // namespace
 }  // namespace morvantic::e2e

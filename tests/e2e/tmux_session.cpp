@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -374,6 +375,16 @@ void TmuxSession::sendKeys(std::initializer_list<std::string_view> keys) const {
 
 void TmuxSession::sendText(std::string_view text) const {
   tmux({"send-keys", "-t", "main", "-l", std::string(text)});
+}
+
+void TmuxSession::sendBytes(std::string_view bytes) const {
+  std::vector<std::string> arguments = {"send-keys", "-t", "main", "-H"};
+  for (const char byte : bytes) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(byte));
+    arguments.emplace_back(hex);
+  }
+  tmux(arguments);
 }
 
 std::string TmuxSession::format(std::string_view text) const {

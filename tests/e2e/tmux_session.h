@@ -78,6 +78,8 @@ class TmuxSession {
   void sendKeys(std::initializer_list<std::string_view> keys) const;
   // Text typed as it stands.
   void sendText(std::string_view text) const;
+  // Bytes passed to the program as they stand, in one go, as a terminal sends a key's sequence.
+  void sendBytes(std::string_view bytes) const;
 
   PaneScreen capture() const;
   // Captures every 20 ms until the predicate holds (true) or the deadline passes (false).

@@ -20,7 +20,7 @@ std::string functionKey(int number) {
   return number <= 10 ? Key::extended(58 + number) : Key::extended(122 + number);
 }
 
-// The key of "Esc [ <number> ~", whatever modifiers follow the number.
+// The key of "Esc [ <number> ~".
 std::string tildeKey(int number) {
   switch (number) {
     case 1:
@@ -57,7 +57,7 @@ std::string tildeKey(int number) {
   }
 }
 
-// The key of a final letter after "Esc [" or "Esc O" (modifiers do not change it).
+// The key of a final letter after "Esc [" or "Esc O".
 std::string letterKey(char final) {
   switch (final) {
     case 'A':
@@ -108,6 +108,60 @@ std::string keypadKey(char final) {
   }
 }
 
+// The modifier bits of a terminal's modifier parameter (1 + the bits). Caps Lock and Num Lock
+// (64 and 128) are states, not keys held: a key sent with them alone is the plain key.
+int modifierBits(int parameter) {
+  return parameter > 1 ? (parameter - 1) & ~(64 | 128) : 0;
+}
+
+// The key pressed with the modifiers of the parameter. Shift on Tab is Shift-Tab, which
+// already holds its Shift.
+std::string withModifiers(const std::string& key, int parameter) {
+  int bits = modifierBits(parameter);
+  if (key.empty() || bits == 0) return key;
+  if (key == Key::Tab && (bits & Key::Modifier::Shift) != 0)
+    return withModifiers(Key::ShiftTab, 1 + (bits & ~Key::Modifier::Shift));
+  if (key == Key::ShiftTab) bits &= ~Key::Modifier::Shift;
+  return bits == 0 ? key : Key::modified(key, bits);
+}
+
+// The key of a character code in the kitty and modifyOtherKeys forms, modifiers aside.
+std::string characterKey(long code) {
+  switch (code) {
+    case 9:
+      return Key::Tab;
+    case 13:
+      return Key::Enter;
+    case 27:
+      return Key::Escape;
+    case 8:
+    case 127:
+      return Key::Backspace;
+    case 0:
+      return Key::extended(3);
+    default:
+      break;
+  }
+  // The kitty keypad: its digits, its operators and its Enter.
+  if (code >= 57399 && code <= 57408) return std::string(1, static_cast<char>('0' + code - 57399));
+  if (code >= 57409 && code <= 57415) {
+    constexpr char kOperators[] = "./*-+\r=";
+    return std::string(1, kOperators[code - 57409]);
+  }
+  if (code > 0 && code < 0x80) return std::string(1, static_cast<char>(code));
+  if (code < 0x110000) {
+    const auto byte = cp437FromUnicode(static_cast<char32_t>(code));
+    if (byte && *byte >= 0x80) return std::string(1, static_cast<char>(*byte));
+  }
+  return {};
+}
+
+// A character code with modifiers. Alt-0 is F10, as Esc and 0 together are.
+std::string modifiedCharacter(long code, int parameter) {
+  if (code == '0' && modifierBits(parameter) == Key::Modifier::Alt) return Key::F10;
+  return withModifiers(characterKey(code), parameter);
+}
+
 bool isParameter(char c) {
   return c >= 0x30 && c <= 0x3F;
 }
@@ -116,6 +170,86 @@ bool isIntermediate(char c) {
 }
 bool isFinal(char c) {
   return c >= 0x40 && c <= 0x7E;
+}
+
+// The numbers of a control sequence, "1;5", "97:65;2:1": the first part of each parameter,
+// and for the second parameter (the modifiers) the part after its colon, the kitty event type.
+struct Parameters {
+  static constexpr std::size_t kKept = 4;
+  long value[kKept] = {};
+  std::size_t count = 0;
+  int event = 1;      // 1 press, 2 repeat, 3 release
+  bool plain = true;  // digits, ';' and ':' only, as keys send them
+
+  long at(std::size_t index, long absent) const {
+    return index < count && value[index] != 0 ? value[index] : absent;
+  }
+};
+
+Parameters parseParameters(std::string_view text) {
+  Parameters parameters;
+  std::size_t index = 0;
+  std::size_t part = 0;
+  long number = 0;
+  bool any = false;
+  auto store = [&] {
+    if (index < Parameters::kKept && part == 0) parameters.value[index] = number;
+    if (index == 1 && part == 1) parameters.event = static_cast<int>(number);
+    number = 0;
+  };
+  for (const char c : text) {
+    any = true;
+    if (c >= '0' && c <= '9') {
+      if (number < 10'000'000) number = number * 10 + (c - '0');
+    } else if (c == ';') {
+      store();
+      ++index;
+      part = 0;
+    } else if (c == ':') {
+      store();
+      ++part;
+    } else {
+      parameters.plain = false;
+    }
+  }
+  if (any) {
+    store();
+    parameters.count = index + 1;
+  }
+  return parameters;
+}
+
+// The key of a whole control sequence: its parameters and its final byte (an intermediate
+// "$" of rxvt's Shift form counts as the final).
+std::string controlSequenceKey(const Parameters& p, char final) {
+  if (!p.plain || p.event == 3) return {};  // not a key, or a key's release
+  const int modifiers = static_cast<int>(p.at(1, 1));
+  switch (final) {
+    case '~':
+      // modifyOtherKeys: Esc [ 27 ; modifiers ; character ~
+      if (p.at(0, 0) == 27 && p.count >= 3) return modifiedCharacter(p.at(2, 0), modifiers);
+      return withModifiers(tildeKey(static_cast<int>(p.at(0, 0))), modifiers);
+    case 'u':  // the kitty form: Esc [ character ; modifiers u
+      return modifiedCharacter(p.at(0, 0), modifiers);
+    // rxvt's modified forms of the "~" keys: Shift, Ctrl, and both.
+    case '$':
+      return withModifiers(tildeKey(static_cast<int>(p.at(0, 0))), 1 + Key::Modifier::Shift);
+    case '^':
+      return withModifiers(tildeKey(static_cast<int>(p.at(0, 0))), 1 + Key::Modifier::Ctrl);
+    case '@':
+      return withModifiers(tildeKey(static_cast<int>(p.at(0, 0))),
+                           1 + Key::Modifier::Ctrl + Key::Modifier::Shift);
+    // rxvt's Shift-arrows.
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':
+      if (p.count != 0) return {};
+      return withModifiers(letterKey(static_cast<char>(final - 'a' + 'A')),
+                           1 + Key::Modifier::Shift);
+    default:
+      return withModifiers(letterKey(final), modifiers);
+  }
 }
 
 // Bytes from "Esc [" on: parameters, intermediates, one final byte.
@@ -128,22 +262,12 @@ DecodedKey decodeControlSequence(std::string_view bytes, bool burstEnded) {
     return {3, {}};
   }
   std::size_t at = 2;
-  bool plain = true;    // digits and semicolons only, as keys send them
-  int firstNumber = 0;  // the key's number; what follows the first ";" is its modifiers
-  bool inFirstNumber = true;
-  while (at < bytes.size() && isParameter(bytes[at])) {
-    const char c = bytes[at];
-    if (c >= '0' && c <= '9') {
-      if (inFirstNumber && firstNumber < 1000) firstNumber = firstNumber * 10 + (c - '0');
-    } else if (c == ';') {
-      inFirstNumber = false;
-    } else {
-      plain = false;
-    }
-    ++at;
-  }
+  while (at < bytes.size() && isParameter(bytes[at])) ++at;
+  const Parameters parameters = parseParameters(bytes.substr(2, at - 2));
+  if (at < bytes.size() && bytes[at] == '$') return {at + 1, controlSequenceKey(parameters, '$')};
+  bool intermediates = false;
   while (at < bytes.size() && isIntermediate(bytes[at])) {
-    plain = false;
+    intermediates = true;
     ++at;
   }
   if (at >= bytes.size()) {
@@ -151,22 +275,34 @@ DecodedKey decodeControlSequence(std::string_view bytes, bool burstEnded) {
     return kIncomplete;
   }
   if (!isFinal(bytes[at])) return {at, {}};  // cut short by a byte that belongs to the next key
-  const char final = bytes[at];
   const std::size_t length = at + 1;
-  if (!plain) return {length, {}};
-  if (final == '~') return {length, tildeKey(firstNumber)};
-  return {length, letterKey(final)};
+  if (intermediates) return {length, {}};
+  return {length, controlSequenceKey(parameters, bytes[at])};
 }
 
-// Bytes from "Esc O" on: an optional modifier, then one letter.
+// Bytes from "Esc O" on: an optional modifier, then one letter. rxvt sends Ctrl-arrows as
+// "Esc O" and a small letter.
 DecodedKey decodeSingleShift(std::string_view bytes, bool burstEnded) {
   std::size_t at = 2;
   while (at < bytes.size() && ((bytes[at] >= '0' && bytes[at] <= '9') || bytes[at] == ';')) ++at;
   if (at >= bytes.size()) return burstEnded ? DecodedKey{at, {}} : kIncomplete;
-  if (!isFinal(bytes[at])) return {at, {}};
-  return {at + 1, keypadKey(bytes[at])};
+  const char final = bytes[at];
+  if (!isFinal(final)) return {at, {}};
+  const Parameters parameters = parseParameters(bytes.substr(2, at - 2));
+  // The modifier is the last number: "Esc O 5 A" and "Esc O 1 ; 5 A" alike.
+  const int modifiers =
+      parameters.count == 0 ? 1 : static_cast<int>(parameters.at(parameters.count - 1, 1));
+  if (final >= 'a' && final <= 'd' && parameters.count == 0)
+    return {at + 1, withModifiers(letterKey(static_cast<char>(final - 'a' + 'A')),
+                                  1 + Key::Modifier::Ctrl)};
+  return {at + 1, withModifiers(keypadKey(final), modifiers)};
 }
 
+DecodedKey decodeOrdinary(std::string_view bytes, bool burstEnded);
+
+// Esc followed at once by another key: that key with Alt, which this program has no use for.
+// Esc and 0 together is F10, for terminals that keep F10 for their own menu (Alt-0 sends
+// exactly this).
 DecodedKey decodeEscape(std::string_view bytes, bool burstEnded) {
   if (bytes.size() == 1) return burstEnded ? DecodedKey{1, Key::Escape} : kIncomplete;
   switch (bytes[1]) {
@@ -174,16 +310,22 @@ DecodedKey decodeEscape(std::string_view bytes, bool burstEnded) {
       return decodeControlSequence(bytes, burstEnded);
     case 'O':
       return decodeSingleShift(bytes, burstEnded);
-    // Esc and 0 together is F10, for terminals that keep F10 for their own menu (Alt-0
-    // sends exactly this).
     case '0':
       return {2, Key::F10};
-    // A second Esc starts a key of its own: the first one was pressed alone.
-    case kEsc:
-      return {1, Key::Escape};
-    // Esc with another key is that key with Alt, which has no use here.
-    default:
-      return {2, {}};
+    case kEsc: {
+      // A second Esc that starts a sequence is that key with Alt; one alone is an Esc of its
+      // own, the first having been pressed alone.
+      if (bytes.size() == 2) return burstEnded ? DecodedKey{1, Key::Escape} : kIncomplete;
+      if (bytes[2] != '[' && bytes[2] != 'O') return {1, Key::Escape};
+      const DecodedKey rest = decodeEscape(bytes.substr(1), burstEnded);
+      if (rest.length == 0) return kIncomplete;
+      return {1 + rest.length, withModifiers(rest.key, 1 + Key::Modifier::Alt)};
+    }
+    default: {
+      const DecodedKey rest = decodeOrdinary(bytes.substr(1), burstEnded);
+      if (rest.length == 0) return kIncomplete;
+      return {1 + rest.length, withModifiers(rest.key, 1 + Key::Modifier::Alt)};
+    }
   }
 }
 
@@ -212,36 +354,11 @@ DecodedKey decodeUtf8(std::string_view bytes, bool burstEnded) {
   return {length, std::string(1, static_cast<char>(*code))};
 }
 
-bool startsWith(std::string_view bytes, std::string_view prefix) {
-  return bytes.substr(0, prefix.size()) == prefix;
-}
-
-}  // namespace
-
-void KeyDecoder::addSequence(std::string bytes, std::string key) {
-  if (bytes.size() < 2 || bytes[0] != kEsc) return;
-  sequences_.emplace_back(std::move(bytes), std::move(key));
-}
-
-DecodedKey KeyDecoder::decode(std::string_view bytes, bool burstEnded) const {
+// A key that does not start with Esc. Enter is the carriage return; the line feed is Ctrl-J.
+DecodedKey decodeOrdinary(std::string_view bytes, bool burstEnded) {
   const char first = bytes[0];
-  if (first == kEsc) {
-    const std::pair<std::string, std::string>* longest = nullptr;
-    bool longerPossible = false;
-    for (const auto& sequence : sequences_) {
-      if (startsWith(bytes, sequence.first)) {
-        if (!longest || sequence.first.size() > longest->first.size()) longest = &sequence;
-      } else if (startsWith(sequence.first, bytes)) {
-        longerPossible = true;
-      }
-    }
-    if (longerPossible && !burstEnded) return kIncomplete;
-    if (longest) return {longest->first.size(), longest->second};
-    return decodeEscape(bytes, burstEnded);
-  }
   switch (first) {
     case '\r':
-    case '\n':
       return {1, Key::Enter};
     case '\x7f':
     case '\b':
@@ -254,6 +371,33 @@ DecodedKey KeyDecoder::decode(std::string_view bytes, bool burstEnded) const {
   }
   if (static_cast<std::uint8_t>(first) < 0x80) return {1, std::string(1, first)};
   return decodeUtf8(bytes, burstEnded);
+}
+
+bool startsWith(std::string_view bytes, std::string_view prefix) {
+  return bytes.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+void KeyDecoder::addSequence(std::string bytes, std::string key) {
+  if (bytes.size() < 2 || bytes[0] != kEsc) return;
+  sequences_.emplace_back(std::move(bytes), std::move(key));
+}
+
+DecodedKey KeyDecoder::decode(std::string_view bytes, bool burstEnded) const {
+  if (bytes[0] != kEsc) return decodeOrdinary(bytes, burstEnded);
+  const std::pair<std::string, std::string>* longest = nullptr;
+  bool longerPossible = false;
+  for (const auto& sequence : sequences_) {
+    if (startsWith(bytes, sequence.first)) {
+      if (!longest || sequence.first.size() > longest->first.size()) longest = &sequence;
+    } else if (startsWith(sequence.first, bytes)) {
+      longerPossible = true;
+    }
+  }
+  if (longerPossible && !burstEnded) return kIncomplete;
+  if (longest) return {longest->first.size(), longest->second};
+  return decodeEscape(bytes, burstEnded);
 }
 
 }  // namespace morvantic

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/console/keys.h"
 #include "support/key_bursts.h"
 
@@ -18,7 +20,7 @@ TEST(KeyDecoder, DecodesTheSequencesOfTheXtermFamilyAndTheLinuxConsole) {
       {"a", "a"},
       {"\t", Key::Tab},
       {"\r", Key::Enter},
-      {"\n", Key::Enter},
+      {"\n", Key::LineFeed},  // Ctrl-J; Enter is the carriage return
       {"\x7f", Key::Backspace},
       {"\b", Key::Backspace},
       {"\x13", "\x13"},  // Ctrl-S is a key, not flow control
@@ -29,11 +31,8 @@ TEST(KeyDecoder, DecodesTheSequencesOfTheXtermFamilyAndTheLinuxConsole) {
       {"\x1b[D", Key::Left},
       {"\x1bOA", Key::Up},
       {"\x1bOD", Key::Left},
-      {"\x1b[1;5A", Key::Up},  // Ctrl-Up is Up
-      {"\x1b[1;2D", Key::Left},
       {"\x1b[2~", Key::Insert},
       {"\x1b[3~", Key::Delete},
-      {"\x1b[3;5~", Key::Delete},
       {"\x1b[H", Key::Home},
       {"\x1b[F", Key::End},
       {"\x1b[1~", Key::Home},
@@ -54,7 +53,6 @@ TEST(KeyDecoder, DecodesTheSequencesOfTheXtermFamilyAndTheLinuxConsole) {
       {"\x1b[17~", Key::extended(64)},
       {"\x1b[20~", Key::extended(67)},
       {"\x1b[21~", Key::F10},
-      {"\x1b[21;2~", Key::F10},
       {"\x1b"
        "0",
        Key::F10},            // Esc and 0 together
@@ -73,7 +71,6 @@ TEST(KeyDecoder, SwallowsWhatNoKeyOfThisProgramSends) {
       {"\x1b[99~", {}},             // an unknown key number
       {"\x1b[?1;2c", {}},           // a terminal's answer, not a key
       {"\x1b[200~ab", {"a", "b"}},  // the start of a paste; the text stays
-      {"\x1bx", {}},                // Alt-x
       {"\x1b[1;5", {}},             // cut short, the escape delay having passed
       {"\x1b[", {}},
       {"\x1bO", {}},
@@ -86,11 +83,108 @@ TEST(KeyDecoder, SwallowsWhatNoKeyOfThisProgramSends) {
     EXPECT_EQ(decodeBurst(decoder, c.bytes), c.keys) << testing::PrintToString(c.bytes);
 }
 
+// Every modified key is a key of its own, which the form's key table does not name; only its
+// plain form is the plain key.
+TEST(KeyDecoder, GivesEachModifiedKeyACodeOfItsOwn) {
+  using namespace Key::Modifier;
+  const struct {
+    const char* bytes;
+    std::string key;
+  } cases[] = {
+      // xterm: Esc [ 1 ; modifiers letter, Esc [ number ; modifiers ~
+      {"\x1b[1;2A", Key::modified(Key::Up, Shift)},
+      {"\x1b[1;3B", Key::modified(Key::Down, Alt)},
+      {"\x1b[1;5C", Key::modified(Key::Right, Ctrl)},
+      {"\x1b[1;6D", Key::modified(Key::Left, Ctrl + Shift)},
+      {"\x1b[1;5H", Key::modified(Key::Home, Ctrl)},
+      {"\x1b[1;2F", Key::modified(Key::End, Shift)},
+      {"\x1b[1;2P", Key::modified(Key::F1, Shift)},
+      {"\x1b[1;5S", Key::modified(Key::extended(62), Ctrl)},
+      {"\x1b[21;2~", Key::modified(Key::F10, Shift)},
+      {"\x1b[21;5~", Key::modified(Key::F10, Ctrl)},
+      {"\x1b[21;3~", Key::modified(Key::F10, Alt)},
+      {"\x1b[3;2~", Key::modified(Key::Delete, Shift)},
+      {"\x1b[3;5~", Key::modified(Key::Delete, Ctrl)},
+      {"\x1b[2;5~", Key::modified(Key::Insert, Ctrl)},
+      {"\x1b[6;3~", Key::modified(Key::PageDown, Alt)},
+      {"\x1b[1;9A", Key::modified(Key::Up, 8)},  // Meta
+      // Esc O with a modifier
+      {"\x1bO5A", Key::modified(Key::Up, Ctrl)},
+      {"\x1bO1;2P", Key::modified(Key::F1, Shift)},
+      {"\x1bO2R", Key::modified(Key::extended(61), Shift)},
+      // rxvt
+      {"\x1b[a", Key::modified(Key::Up, Shift)},
+      {"\x1bOd", Key::modified(Key::Left, Ctrl)},
+      {"\x1b[21$", Key::modified(Key::F10, Shift)},
+      {"\x1b[21^", Key::modified(Key::F10, Ctrl)},
+      {"\x1b[3^", Key::modified(Key::Delete, Ctrl)},
+      {"\x1b[3@", Key::modified(Key::Delete, Ctrl + Shift)},
+      // kitty: Esc [ character ; modifiers u
+      {"\x1b[13;5u", Key::modified(Key::Enter, Ctrl)},
+      {"\x1b[9;5u", Key::modified(Key::Tab, Ctrl)},
+      {"\x1b[127;3u", Key::modified(Key::Backspace, Alt)},
+      {"\x1b[97;5u", Key::modified("a", Ctrl)},
+      {"\x1b[97;2u", Key::modified("a", Shift)},
+      {"\x1b[9;6u", Key::modified(Key::ShiftTab, Ctrl)},
+      {"\x1b[1;5Z", Key::modified(Key::ShiftTab, Ctrl)},
+      {"\x1b[106;5:1u", Key::modified("j", Ctrl)},  // with its event type, a press
+      // modifyOtherKeys: Esc [ 27 ; modifiers ; character ~
+      {"\x1b[27;5;13~", Key::modified(Key::Enter, Ctrl)},
+      {"\x1b[27;2;13~", Key::modified(Key::Enter, Shift)},
+      {"\x1b[27;5;106~", Key::modified("j", Ctrl)},
+      {"\x1b[27;3;120~", Key::modified("x", Alt)},
+      // Esc and a key in one burst: the key with Alt
+      {"\x1bx", Key::modified("x", Alt)},
+      {"\x1b\r", Key::modified(Key::Enter, Alt)},
+      {"\x1b\x1b[A", Key::modified(Key::Up, Alt)},
+      {"\x1b\x1b[21~", Key::modified(Key::F10, Alt)},
+      {"\x1b\xc3\xa9", Key::modified("\x82", Alt)},
+  };
+  KeyDecoder decoder;
+  std::set<std::string> codes;
+  for (const auto& c : cases) {
+    EXPECT_EQ(decodeBurst(decoder, c.bytes), Keys{c.key}) << testing::PrintToString(c.bytes);
+    codes.insert(c.key);
+  }
+  // None can be typed, and none is a key of the form's table.
+  for (const std::string& code : codes) EXPECT_GT(code.size(), 1u);
+  for (const std::string& plain :
+       {Key::Tab, Key::Enter, Key::Down, Key::ShiftTab, Key::Up, Key::Left, Key::Right, Key::Delete,
+        Key::Backspace, Key::Insert, Key::F10})
+    EXPECT_EQ(codes.count(plain), 0u) << testing::PrintToString(plain);
+}
+
+TEST(KeyDecoder, TakesAModifiedFormWithoutModifiersForThePlainKey) {
+  const struct {
+    const char* bytes;
+    std::string key;
+  } cases[] = {
+      // Shift on Tab is Shift-Tab; a form with no modifier, or only Caps Lock or Num Lock, is
+      // the plain key; Alt-0 in any form is F10
+      {"\x1b[9;2u", Key::ShiftTab},  {"\x1b[27;2;9~", Key::ShiftTab}, {"\x1b[1;2Z", Key::ShiftTab},
+      {"\x1b[13u", Key::Enter},      {"\x1b[13;1u", Key::Enter},      {"\x1b[27u", Key::Escape},
+      {"\x1b[27;1;13~", Key::Enter}, {"\x1b[1;1A", Key::Up},          {"\x1b[3;1~", Key::Delete},
+      {"\x1b[1;65A", Key::Up},  // Caps Lock
+      {"\x1b[97;129u", "a"},    // Num Lock
+      {"\x1b[57399u", "0"},     // the kitty keypad
+      {"\x1b[57414u", Key::Enter},   {"\x1b[48;3u", Key::F10},        {"\x1b[27;3;48~", Key::F10},
+  };
+  KeyDecoder decoder;
+  for (const auto& c : cases)
+    EXPECT_EQ(decodeBurst(decoder, c.bytes), Keys{c.key}) << testing::PrintToString(c.bytes);
+}
+
+TEST(KeyDecoder, TakesAReleasedKeyForNoKey) {
+  KeyDecoder decoder;
+  EXPECT_EQ(decodeBurst(decoder, "\x1b[97;5:3u"), Keys{});
+  EXPECT_EQ(decodeBurst(decoder, "\x1b[97;5:2u"), Keys{Key::modified("a", Key::Modifier::Ctrl)});
+}
+
 TEST(KeyDecoder, SplitsABurstIntoItsKeys) {
   KeyDecoder decoder;
   EXPECT_EQ(decodeBurst(decoder, "ab\x1b[Dc\r\x1b[3~\x7f"),
             (Keys{"a", "b", Key::Left, "c", Key::Enter, Key::Delete, Key::Backspace}));
-  EXPECT_EQ(decodeBurst(decoder, "\x1b\x1b[A"), (Keys{Key::Escape, Key::Up}));
+  EXPECT_EQ(decodeBurst(decoder, "\x1b\x1b\t"), (Keys{Key::Escape, Key::modified(Key::Tab, 2)}));
   EXPECT_EQ(decodeBurst(decoder, "\x1b[1;5\x7f"), (Keys{Key::Backspace}));  // a broken sequence
   EXPECT_EQ(decodeBurst(decoder,
                         "\x1b"
