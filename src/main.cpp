@@ -25,7 +25,12 @@ int main() {
     std::abort();
   });
   Console console(terminal, clock);
-  Files files;
+  // Before every wait on something outside the program the screen is brought up to date, and
+  // a Ctrl-Z, a continue or a resize that cut the wait short is acted on.
+  Files files([&console, &terminal] {
+    console.presentIfChanged();
+    terminal.settle();
+  });
   const int status = runMainSequence(console, files);
   terminal.shutDown();
   return status;

@@ -78,6 +78,10 @@ class Console {
 
   // Shows the model now (at the end of the program).
   void present();
+  // Shows the model if it changed since it was last shown (before the program waits).
+  void presentIfChanged() {
+    if (dirty_) present();
+  }
 
   const Screen& screen() const { return screen_; }
 

@@ -49,9 +49,12 @@ constexpr const char* kNullDevice = "/dev/null";
 // Holds a descriptor until its owner has been built, so that no failure leaks it.
 class OpenDescriptor {
  public:
-  OpenDescriptor(const std::string& path, int flags, std::int16_t (*failureCode)(int)) {
+  OpenDescriptor(const std::string& path, int flags, std::int16_t (*failureCode)(int),
+                 const BeforeWait& beforeWait) {
     // A fifo's open waits for its other end; a signal meanwhile ends the run.
-    while ((fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0666)) < 0) {
+    for (;;) {
+      if (beforeWait) beforeWait();
+      if ((fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0666)) >= 0) break;
       if (errno != EINTR) fail(failureCode(errno));
       checkInterrupt();
     }
@@ -82,7 +85,7 @@ struct stat folderStatus(const std::string& folder) {
 
 }  // namespace
 
-Files::Files() = default;
+Files::Files(BeforeWait beforeWait) : beforeWait_(std::move(beforeWait)) {}
 Files::~Files() {
   closeAllQuietly();
 }
@@ -153,7 +156,7 @@ void Files::openForReading(std::string_view name, int channel) {
     case DeviceName::printer:
       fail(FailureCode::FileNotFound);
     case DeviceName::null: {
-      OpenDescriptor fd(kNullDevice, O_RDONLY, openForReadingFailureCode);
+      OpenDescriptor fd(kNullDevice, O_RDONLY, openForReadingFailureCode, beforeWait_);
       c.reader = std::make_unique<LineReader>(fd.get());
       fd.release();
       return;
@@ -165,11 +168,11 @@ void Files::openForReading(std::string_view name, int channel) {
   const std::string& folder = opening.folder;
   const std::string entry = findEntry(folder, opening.typed.file);
   if (entry.empty()) fail(FailureCode::FileNotFound);
-  OpenDescriptor fd(joinHostPath(folder, entry), O_RDONLY, openForReadingFailureCode);
+  OpenDescriptor fd(joinHostPath(folder, entry), O_RDONLY, openForReadingFailureCode, beforeWait_);
   const struct stat info = fd.status();
   if (S_ISDIR(info.st_mode)) fail(FailureCode::PathFileAccessError);
   const struct stat inFolder = folderStatus(folder);
-  c.reader = std::make_unique<LineReader>(fd.get());
+  c.reader = std::make_unique<LineReader>(fd.get(), LineReader::kBlockSize, beforeWait_);
   fd.release();
   c.host = HostIdentity{info.st_dev, info.st_ino, inFolder.st_dev, inFolder.st_ino,
                         normalisedPart(entry)};
@@ -180,10 +183,10 @@ void Files::openForWriting(std::string_view name, int channel) {
   Channel& c = opening.channel;
   switch (opening.typed.device) {
     case DeviceName::printer:
-      c.writer = std::make_unique<PrinterPort>();
+      c.writer = std::make_unique<PrinterPort>(beforeWait_);
       return;
     case DeviceName::null: {
-      OpenDescriptor fd(kNullDevice, O_WRONLY, openForWritingFailureCode);
+      OpenDescriptor fd(kNullDevice, O_WRONLY, openForWritingFailureCode, beforeWait_);
       c.writer = std::make_unique<OutputFile>(fd.get());
       fd.release();
       return;
@@ -207,12 +210,12 @@ void Files::openForWriting(std::string_view name, int channel) {
     if (S_ISDIR(existing.st_mode)) fail(FailureCode::PathFileAccessError);
     if (isOpenFile(existing.st_dev, existing.st_ino)) fail(FailureCode::FileAlreadyOpen);
   }
-  OpenDescriptor fd(path, O_WRONLY | O_CREAT, openForWritingFailureCode);
+  OpenDescriptor fd(path, O_WRONLY | O_CREAT, openForWritingFailureCode, beforeWait_);
   const struct stat info = fd.status();
   if (isOpenFile(info.st_dev, info.st_ino)) fail(FailureCode::FileAlreadyOpen);
   if (S_ISREG(info.st_mode) && info.st_size > 0 && ::ftruncate(fd.get(), 0) != 0)
     fail(openForWritingFailureCode(errno));
-  c.writer = std::make_unique<OutputFile>(fd.get());
+  c.writer = std::make_unique<OutputFile>(fd.get(), beforeWait_);
   fd.release();
   c.host = HostIdentity{info.st_dev, info.st_ino, inFolder.st_dev, inFolder.st_ino, eightDotThree};
 }

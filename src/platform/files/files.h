@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/before_wait.h"
 #include "platform/files/line_reader.h"
 #include "platform/files/output_sink.h"
 
@@ -19,7 +20,9 @@ class Files {
  public:
   static constexpr int kChannels = 255;
 
-  Files();
+  // beforeWait runs before every call that may wait on something outside the program: every
+  // open, and the reads and writes of files that are not regular files (before_wait.h).
+  explicit Files(BeforeWait beforeWait = {});
   ~Files();
   Files(const Files&) = delete;
   Files& operator=(const Files&) = delete;
@@ -53,6 +56,7 @@ class Files {
   bool isOpenName(const struct stat& folder, const std::string& eightDotThree) const;
 
   std::array<std::unique_ptr<Channel>, kChannels + 1> channels_;
+  BeforeWait beforeWait_;
 };
 
 }  // namespace morvantic

@@ -1,6 +1,7 @@
 #include "platform/files/line_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,7 +49,7 @@ void LineReader::FreeAligned::operator()(char* block) const noexcept {
   std::free(block);
 }
 
-LineReader::LineReader(int fd, std::size_t blockSize)
+LineReader::LineReader(int fd, std::size_t blockSize, BeforeWait beforeWait)
     : fd_(fd),
       blockSize_(blockSize == 0 ? 1 : blockSize),
       block_(static_cast<char*>(std::aligned_alloc(kAlignment, alignedSize(blockSize)))) {
@@ -57,6 +58,8 @@ LineReader::LineReader(int fd, std::size_t blockSize)
   // indeterminate bytes.
   std::memset(block_.get(), 0, alignedSize(blockSize));
   next_ = end_ = nextNul_ = block_.get();
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) beforeWait_ = std::move(beforeWait);
   // The listing is read once from front to back; let the kernel read ahead generously.
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
@@ -78,6 +81,7 @@ bool LineReader::fill() {
   chunk_ = nullptr;
   if (dataEnded_) return false;
   for (;;) {
+    if (beforeWait_) beforeWait_();
     const ssize_t got = ::read(fd_, block, blockSize_);
     if (got > 0) {
       end_ = block + got;

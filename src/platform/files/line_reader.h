@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/before_wait.h"
 #include "platform/core/byte_bits.h"
 
 namespace morvantic {
@@ -23,7 +24,8 @@ class LineReader {
   static constexpr std::size_t kBlockSize = 256 * 1024;
 
   // Takes ownership of fd. The block size is a parameter so that tests can cut small blocks.
-  explicit LineReader(int fd, std::size_t blockSize = kBlockSize);
+  // When fd is not a regular file (a fifo, a device), beforeWait runs before every read.
+  explicit LineReader(int fd, std::size_t blockSize = kBlockSize, BeforeWait beforeWait = {});
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -103,7 +105,8 @@ class LineReader {
   // fill, when the block holds new bytes.
   const char* chunk_ = nullptr;
   std::uint64_t chunkBits_ = 0;
-  std::string line_;  // the lines that cannot be views into the block
+  std::string line_;       // the lines that cannot be views into the block
+  BeforeWait beforeWait_;  // empty for a regular file, whose reads do not wait
 };
 
 }  // namespace morvantic

@@ -1,5 +1,6 @@
 #include "platform/files/output_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +11,10 @@
 
 namespace morvantic {
 
-OutputFile::OutputFile(int fd) : fd_(fd), buffer_(new char[kBufferSize]) {}
+OutputFile::OutputFile(int fd, BeforeWait beforeWait) : fd_(fd), buffer_(new char[kBufferSize]) {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) beforeWait_ = std::move(beforeWait);
+}
 
 OutputFile::~OutputFile() {
   closeQuietly();
@@ -50,6 +54,7 @@ void OutputFile::flush() {
 
 void OutputFile::writeAll(const char* bytes, std::size_t size) {
   while (size > 0) {
+    if (beforeWait_) beforeWait_();
     const ssize_t wrote = ::write(fd_, bytes, size);
     if (wrote >= 0) {
       bytes += wrote;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/core/before_wait.h"
 #include "platform/files/output_sink.h"
 
 namespace morvantic {
@@ -13,7 +14,9 @@ namespace morvantic {
 // its failure code at the point where the bytes could not be passed on.
 class OutputFile final : public OutputSink {
  public:
-  explicit OutputFile(int fd);  // takes ownership of fd
+  // Takes ownership of fd. When fd is not a regular file (a fifo, a device), beforeWait runs
+  // before every write.
+  explicit OutputFile(int fd, BeforeWait beforeWait = {});
   ~OutputFile() override;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -39,6 +42,7 @@ class OutputFile final : public OutputSink {
   int fd_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
+  BeforeWait beforeWait_;  // empty for a regular file, whose writes do not wait
 };
 
 }  // namespace morvantic

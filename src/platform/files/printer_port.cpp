@@ -18,14 +18,15 @@ namespace morvantic {
 namespace {
 
 // The spooler starts with the default signal dispositions and an empty mask, whatever the
-// program itself ignores (SIGPIPE) or blocks.
+// program itself ignores (SIGPIPE, SIGXFSZ, SIGTTIN, SIGTTOU) or blocks.
 struct SpawnAttributes {
   posix_spawnattr_t value;
   SpawnAttributes() {
     posix_spawnattr_init(&value);
     sigset_t reset, none;
     sigemptyset(&reset);
-    for (int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGCHLD})
+    for (int signal :
+         {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGCHLD, SIGXFSZ, SIGTTIN, SIGTTOU})
       sigaddset(&reset, signal);
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&value, &reset);
@@ -50,7 +51,7 @@ struct SpawnActions {
 
 }  // namespace
 
-PrinterPort::PrinterPort() {
+PrinterPort::PrinterPort(BeforeWait beforeWait) : beforeWait_(std::move(beforeWait)) {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) fail(FailureCode::TooManyFiles);
   SpawnActions actions(ends[0]);
@@ -77,6 +78,7 @@ PrinterPort::~PrinterPort() {
 void PrinterPort::write(std::string_view bytes) {
   if (spooler_ < 0) fail(FailureCode::DeviceTimeout);
   while (!bytes.empty()) {
+    if (beforeWait_) beforeWait_();
     const ssize_t wrote = ::write(pipe_, bytes.data(), bytes.size());
     if (wrote >= 0) {
       bytes.remove_prefix(static_cast<std::size_t>(wrote));
@@ -97,6 +99,7 @@ bool PrinterPort::finish() noexcept {
   int status = 0;
   pid_t reaped;
   do {
+    if (beforeWait_) beforeWait_();
     reaped = ::waitpid(spooler_, &status, 0);
   } while (reaped < 0 && errno == EINTR);
   spooler_ = -1;

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "platform/core/before_wait.h"
 #include "platform/files/output_sink.h"
 
 namespace morvantic {
@@ -14,7 +15,8 @@ namespace morvantic {
 // A broken pipe or a spooler that ends in failure is a write fault, 25.
 class PrinterPort final : public OutputSink {
  public:
-  PrinterPort();
+  // beforeWait runs before every write to the pipe and before waiting for the spooler to end.
+  explicit PrinterPort(BeforeWait beforeWait = {});
   ~PrinterPort() override;
   PrinterPort(const PrinterPort&) = delete;
   PrinterPort& operator=(const PrinterPort&) = delete;
@@ -29,6 +31,7 @@ class PrinterPort final : public OutputSink {
 
   int pipe_ = -1;
   pid_t spooler_ = -1;
+  BeforeWait beforeWait_;
 };
 
 }  // namespace morvantic

@@ -15,6 +15,8 @@ namespace {
 
 int wakeFds[2] = {-1, -1};
 std::atomic<bool> resizePending{false};
+std::atomic<bool> suspendPending{false};
+std::atomic<bool> continuePending{false};
 
 void wake() {
   const int savedErrno = errno;
@@ -36,6 +38,16 @@ void onResize(int) {
   wake();
 }
 
+void onSuspend(int) {
+  suspendPending.store(true, std::memory_order_relaxed);
+  wake();
+}
+
+void onContinue(int) {
+  continuePending.store(true, std::memory_order_relaxed);
+  wake();
+}
+
 void install(int signal, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -53,10 +65,14 @@ void installSignalHandlers() {
       ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
   }
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) install(signal, onTerminatingSignal, 0);
-  // A resize is no reason to cut a file operation short.
-  install(SIGWINCH, onResize, SA_RESTART);
-  install(SIGPIPE, SIG_IGN, 0);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2})
+    install(signal, onTerminatingSignal, 0);
+  // A resize, a stop and a continue cut a wait short too, so that the screen is shown anew
+  // while the program waits; every wait goes on after them.
+  install(SIGWINCH, onResize, 0);
+  install(SIGTSTP, onSuspend, 0);
+  install(SIGCONT, onContinue, 0);
+  for (int signal : {SIGPIPE, SIGXFSZ, SIGTTIN, SIGTTOU}) install(signal, SIG_IGN, 0);
 }
 
 int signalWakeDescriptor() {
@@ -72,6 +88,31 @@ void drainSignalWake() {
 
 bool takeResize() {
   return resizePending.exchange(false, std::memory_order_relaxed);
+}
+
+bool takeSuspend() {
+  return suspendPending.exchange(false, std::memory_order_relaxed);
+}
+
+bool takeContinue() {
+  return continuePending.exchange(false, std::memory_order_relaxed);
+}
+
+void stopProgram() {
+  // The default action of SIGTSTP stops the process and tells the shell, which says so; the
+  // handler comes back once the program runs again.
+  install(SIGTSTP, SIG_DFL, 0);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  ::raise(SIGTSTP);
+  install(SIGTSTP, onSuspend, 0);
+}
+
+bool inForeground() {
+  const pid_t owner = ::tcgetpgrp(STDIN_FILENO);
+  return owner < 0 || owner == ::getpgrp();
 }
 
 }  // namespace morvantic

@@ -3,10 +3,18 @@
 namespace morvantic {
 
 // Installs the program's signal handlers, before the terminal is set up (so that the
-// terminal library keeps its hands off them). SIGINT, SIGTERM and SIGHUP only record the
-// signal in pendingSignal (interrupt.h); they are installed without SA_RESTART, so that a
-// blocking call returns early and the caller checks for the interrupt. SIGWINCH records that
-// the terminal's size changed. SIGPIPE is ignored: a broken pipe is a failing write.
+// terminal library keeps its hands off them). None of them does more than record the signal
+// and wake a wait; all are installed without SA_RESTART, so that a blocking call returns early
+// and its caller acts on what came.
+//
+// - SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1 and SIGUSR2 end the run as an interrupt
+//   (pendingSignal, interrupt.h): the report keeps what was written, the status is 128 + n.
+// - SIGTSTP (Ctrl-Z) asks the terminal to give itself back and stop; SIGCONT says the program
+//   runs again after a stop, so the terminal is taken over and repainted.
+// - SIGWINCH records that the terminal's size changed.
+// - SIGPIPE is ignored: a broken pipe is a failing write. SIGXFSZ is ignored: a file that
+//   reaches the size limit fails its write (EFBIG), which is a full disk. SIGTTIN and SIGTTOU
+//   are ignored; the terminal waits until it is in the foreground before it takes it over.
 void installSignalHandlers();
 
 // A descriptor that becomes readable whenever one of the handlers above has run, so that a
@@ -17,5 +25,14 @@ void drainSignalWake();
 
 // Whether the terminal's size changed since the last call.
 bool takeResize();
+// Whether Ctrl-Z (SIGTSTP) came since the last call.
+bool takeSuspend();
+// Whether the program was continued after a stop since the last call.
+bool takeContinue();
+
+// Stops the program as SIGTSTP would, until it is continued (by the shell's fg or bg).
+void stopProgram();
+// Whether the program's process group owns the terminal on standard input.
+bool inForeground();
 
 }  // namespace morvantic

@@ -86,6 +86,9 @@ std::string unusableTerminalReason() {
 }
 
 CursesTerminal::CursesTerminal() {
+  // Started in the background, the program waits to be brought to the foreground before it
+  // takes the terminal over, as a program the terminal stops would.
+  while (!inForeground()) stopProgram();
   std::setlocale(LC_CTYPE, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   // The size comes from the terminal itself, not from LINES and COLUMNS a shell may have left.
@@ -151,6 +154,14 @@ void CursesTerminal::shutDown() noexcept {
   if (!open_) return;
   open_ = false;
   if (active == this) active = nullptr;
+  leaveTerminal();
+  // Leaving the full-screen mode wiped what was drawn; the last frame is shown again on the
+  // normal screen, where it stays.
+  if (havePresented_) writeOut(screenPrintout(last_, PrintoutStyle{utf8_, sixteenColours_}));
+}
+
+// The terminal's own modes, its normal screen, its cursor visible in its own shape.
+void CursesTerminal::leaveTerminal() noexcept {
   curs_set(1);
   endwin();
   std::string restore;
@@ -172,9 +183,46 @@ void CursesTerminal::shutDown() noexcept {
   }
   if (const char* normal = terminfoString("cnorm")) restore += normal;
   writeOut(restore);
-  // Leaving the full-screen mode wiped what was drawn; the last frame is shown again on the
-  // normal screen, where it stays.
-  if (havePresented_) writeOut(screenPrintout(last_, PrintoutStyle{utf8_, sixteenColours_}));
+}
+
+// Ctrl-Z: the terminal is given back as at the end, and the program stops until the shell
+// continues it.
+void CursesTerminal::suspend() {
+  leaveTerminal();
+  stopProgram();
+  resume();
+}
+
+// The program runs again after a stop: once it is in the foreground, the terminal is taken
+// over again and everything is drawn anew, cursor and shape included.
+void CursesTerminal::resume() {
+  takeContinue();  // the continue that ended this stop
+  while (!inForeground()) stopProgram();
+  reset_prog_mode();
+  cursorVisibility_ = -1;
+  shape_ = Shape::Unknown;
+  handleResize();
+}
+
+bool CursesTerminal::settleSignals() {
+  bool repaint = false;
+  if (takeSuspend()) {
+    suspend();
+    repaint = true;
+  }
+  if (takeContinue()) {
+    resume();
+    repaint = true;
+  }
+  if (takeResize()) {
+    handleResize();
+    repaint = true;
+  }
+  return repaint;
+}
+
+void CursesTerminal::settle() {
+  if (open_ && settleSignals() && havePresented_) present(last_);
 }
 
 short CursesTerminal::pairOf(int foreground, int background) {
@@ -239,9 +287,30 @@ void CursesTerminal::handleResize() {
   repaintAll_ = true;
 }
 
+// A window too small for the screen shows a notice in place of it; the program goes on
+// underneath, and the whole screen is drawn again once the window is large enough.
+void CursesTerminal::showSizeNotice() {
+  if (cursorVisibility_ != 0) {
+    curs_set(0);
+    cursorVisibility_ = 0;
+  }
+  erase();
+  const std::string notice = "Morvantic needs a window of at least 80 x 24 (this one is " +
+                             std::to_string(COLS) + " x " + std::to_string(LINES) + ")";
+  mvaddnstr(0, 0, notice.c_str(), COLS);
+  refresh();
+  repaintAll_ = true;
+}
+
 void CursesTerminal::present(const Screen& screen) {
   if (!open_) return;
-  if (takeResize()) handleResize();
+  settleSignals();
+  if (COLS < kMinimumColumns || LINES < kMinimumRows) {
+    if (&screen != &last_) last_ = screen;
+    havePresented_ = true;
+    showSizeNotice();
+    return;
+  }
   const int rows = std::min(LINES, kScreenRows);
   const int columns = std::min(COLS, kScreenColumns);
   const Cursor& cursor = screen.cursor;
@@ -285,10 +354,7 @@ CursesTerminal::Wait CursesTerminal::fillInput(int timeoutMs) {
   }
   if (fds[1].revents & POLLIN) drainSignalWake();
   if (pendingSignal.load(std::memory_order_relaxed) != 0) return Wait::Interrupted;
-  if (takeResize()) {
-    handleResize();
-    if (havePresented_) present(last_);
-  }
+  settle();
   if (fds[0].revents & POLLIN) {
     char buffer[4096];
     const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);

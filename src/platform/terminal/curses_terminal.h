@@ -28,6 +28,11 @@ class CursesTerminal : public TerminalBackEnd {
   std::string readKey(bool mayWait) override;
   void tone(int frequency, int ticks) override;
 
+  // Acts on what signals asked of the terminal since the last look: Ctrl-Z stops the program
+  // with the terminal given back, a continue after a stop takes it over again, a new size is
+  // taken; the last frame is then shown again. Called before every wait.
+  void settle();
+
   // Gives the terminal back: its modes as they were, the cursor visible in its own shape,
   // and the last frame written once more to the normal screen. Safe to call twice.
   void shutDown() noexcept;
@@ -40,6 +45,11 @@ class CursesTerminal : public TerminalBackEnd {
   enum class Shape { Unknown, Underline, Block };
 
   Wait fillInput(int timeoutMs);
+  bool settleSignals();
+  void suspend();
+  void resume();
+  void leaveTerminal() noexcept;
+  void showSizeNotice();
   void handleResize();
   void drawCell(int row, int column, const Cell& cell);
   short pairOf(int foreground, int background);
