@@ -17,15 +17,26 @@ namespace {
 
 struct Interruption {
   const char* name;
-  int signal;  // 0: Ctrl-C typed
+  int signal;       // 0: the key is typed
+  const char* key;  // tmux's name for it
   int status;
 };
+constexpr Interruption kCtrlC{"Ctrl-C", 0, "C-c", 130};
+constexpr Interruption kCtrlBackslash{"Ctrl-\\", 0, "C-\\", 131};
 constexpr Interruption kInterruptions[] = {
-    {"Ctrl-C", 0, 130}, {"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}};
+    kCtrlC,
+    kCtrlBackslash,
+    {"SIGTERM", SIGTERM, nullptr, 143},
+    {"SIGHUP", SIGHUP, nullptr, 129},
+    {"SIGQUIT", SIGQUIT, nullptr, 131},
+    {"SIGALRM", SIGALRM, nullptr, 142},
+    {"SIGUSR1", SIGUSR1, nullptr, 138},
+    {"SIGUSR2", SIGUSR2, nullptr, 140},
+};
 
 void interrupt(const TmuxSession& session, const Interruption& how) {
   if (how.signal == 0) {
-    session.sendKeys({"C-c"});
+    session.sendKeys({how.key});
   } else {
     ASSERT_GT(session.programPid(), 0);
     ::kill(session.programPid(), how.signal);
@@ -149,7 +160,7 @@ class SlowListing {
 };
 
 TEST(EndToEndSignals, SignalsDuringAScanKeepEveryLineCopiedSoFar) {
-  for (const Interruption& c : {kInterruptions[1], kInterruptions[2]}) {
+  for (const Interruption& c : kInterruptions) {
     SCOPED_TRACE(c.name);
     TmuxSession session;
     SlowListing listing(session.folder() / "SLOW.LST");
@@ -173,6 +184,95 @@ TEST(EndToEndSignals, SignalsDuringAScanKeepEveryLineCopiedSoFar) {
     const std::string report = readBytes(session.folder() / "REPORT.TXT");
     EXPECT_EQ(expectOpeningAndWholeCopies(report), 2) << report;
   }
+}
+
+// Signals a terminal or a shell sends in passing change nothing: the form goes on taking keys,
+// and the run ends as it would have. The program runs as a job of its own, as under a person's
+// shell (a job stops on SIGTTIN and SIGTTOU unless it handles them).
+TEST(EndToEndSignals, SignalsInPassingChangeNothing) {
+  SessionOptions options;
+  options.jobControl = true;
+  TmuxSession session(options);
+  ASSERT_TRUE(session.waitFor(showsForm)) << session.capture().dump();
+  const int pid = session.programPid();
+  ASSERT_GT(pid, 0);
+  std::string typed;
+  for (const int signal : {SIGWINCH, SIGCONT, SIGTTIN, SIGTTOU}) {
+    SCOPED_TRACE(signal);
+    ::kill(pid, signal);
+    typed += "x";
+    session.sendText("x");
+    ASSERT_TRUE(session.waitFor([&](const PaneScreen& s) {
+      return s.rowText(5, 28, 27 + static_cast<int>(typed.size())) == typed;
+    })) << session.capture().dump();
+  }
+  EXPECT_TRUE(showsTitle(session.capture()));
+  EXPECT_TRUE(
+      showsText(session.capture(), 20, 2, " Please enter the full path", kHighlightColours));
+  session.sendKeys({"F10"});
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_EQ(session.modesAfter(), session.modesBefore());
+}
+
+// Ctrl-Z stops the program with the terminal given back; fg brings it back whole: the screen
+// drawn again, the cursor where it stood, insert mode still on.
+TEST(EndToEndSignals, CtrlZStopsTheProgramAndFgBringsItBackWhole) {
+  SessionOptions options;
+  options.jobControl = true;
+  TmuxSession session(options);
+  ASSERT_TRUE(session.waitFor(showsForm)) << session.capture().dump();
+  session.sendText("abc");
+  session.sendKeys({"IC", "Left"});
+  ASSERT_TRUE(session.waitFor([](const PaneScreen& s) { return s.cursorColumn == 30; }))
+      << session.capture().dump();
+  const PaneScreen before = session.capture();
+  session.sendKeys({"C-z"});
+  ASSERT_TRUE(session.waitFor([&](const PaneScreen&) { return session.stopped(); }))
+      << session.capture().dump();
+  EXPECT_EQ(session.modesStopped(), session.modesBefore());
+  const PaneScreen whileStopped = session.capture();
+  EXPECT_FALSE(showsTitle(whileStopped)) << whileStopped.dump();
+  EXPECT_TRUE(whileStopped.cursorVisible);
+
+  session.bringToForeground();
+  ASSERT_TRUE(session.waitFor([&](const PaneScreen& s) {
+    return showsTitle(s) && s.cursorColumn == 30 && s.cursorVisible;
+  })) << session.capture().dump();
+  const PaneScreen after = session.capture();
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(after.rowText(row), before.rowText(row)) << row;
+  EXPECT_TRUE(showsText(after, 5, 28, "abc", kHighlightColours));
+  session.sendText("x");  // inserted before the 'c'
+  ASSERT_TRUE(session.waitFor([](const PaneScreen& s) { return s.rowText(5, 28, 31) == "abxc"; }))
+      << session.capture().dump();
+  session.sendKeys({"F10"});
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_EQ(session.modesAfter(), session.modesBefore());
+  EXPECT_TRUE(showsText(session.capture(), 6, 1, "Error: File abxc Not Found", kMessageColours));
+}
+
+// A report that reaches the shell's file-size limit fails its write as a full disk does (61):
+// the message, the status 0, the report holding what fitted.
+TEST(EndToEndSignals, AReportAtTheFileSizeLimitFailsAsAFullDisk) {
+  SessionOptions options;
+  options.shellSetup = "ulimit -f 8";  // blocks of 512 bytes
+  TmuxSession session(options);
+  std::vector<std::string> lines;
+  for (int number = 0; number < 400; ++number) lines.push_back(copiedLine(number));
+  std::string listing;
+  for (const std::string& line : lines) listing += line + "\r\n";
+  writeBytes(session.folder() / "OLD.LST", listing);
+  ASSERT_TRUE(submitForm(session, {"OLD.LST", "REPORT.TXT", ""}));
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_EQ(session.modesAfter(), session.modesBefore());
+  const PaneScreen after = session.capture();
+  bool shown = false;
+  for (int row = 1; row <= after.rows; ++row)
+    shown = shown || after.rowText(row, 1, 17) == "Error code =  61 ";
+  EXPECT_TRUE(shown) << after.dump();
+  const std::string report = readBytes(session.folder() / "REPORT.TXT");
+  EXPECT_EQ(report.size(), 8u * 512);
+  EXPECT_EQ(withoutDate(report, "REPORT.TXT").substr(0, openingLines("REPORT.TXT").size()),
+            openingLines("REPORT.TXT"));
 }
 
 }  // namespace

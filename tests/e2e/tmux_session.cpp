@@ -232,14 +232,30 @@ TmuxSession::TmuxSession(SessionOptions options)
                         " PATH=/usr/local/bin:/usr/bin:/bin HOME=" + shellQuoted(work_.string());
   for (const std::string& setting : options_.environment) program += " " + shellQuoted(setting);
   program += " " + shellQuoted(options_.program);
+  // With job control, a program that stops stays stopped until the test calls for fg.
+  const std::string stopped = shellQuoted((root_ / "stopped").string());
+  const std::string resume = shellQuoted((root_ / "resume").string());
+  const std::string run =
+      options_.jobControl
+          ? "set -m\n" + program +
+                "\n"
+                "status=$?\n"
+                "while [ $status -ge 147 ] && [ $status -le 150 ]; do\n"
+                "  stty -a > " +
+                shellQuoted((root_ / "modes-stopped").string()) + " 2>&1\n  touch " + stopped +
+                "\n"
+                "  while [ ! -e " +
+                resume + " ]; do sleep 0.02; done\n  rm -f " + stopped + " " + resume +
+                "\n"
+                "  fg > /dev/null\n"
+                "  status=$?\n"
+                "done\n"
+          : program + "\nstatus=$?\n";
   const std::string script =
-      "trap : INT TERM HUP\n"
+      "trap : INT TERM HUP QUIT\n"
       "stty -a > " +
-      shellQuoted((root_ / "modes-before").string()) + " 2>&1\n" + "cd " +
-      shellQuoted(work_.string()) + " || exit 99\n" + program +
-      "\n"
-      "status=$?\n"
-      "stty -a > " +
+      shellQuoted((root_ / "modes-before").string()) + " 2>&1\n" + options_.shellSetup + "\n" +
+      "cd " + shellQuoted(work_.string()) + " || exit 99\n" + run + "stty -a > " +
       shellQuoted((root_ / "modes-after").string()) + " 2>&1\n" +
       "printf '$ '\n"
       "echo $status > " +
@@ -456,6 +472,18 @@ int TmuxSession::programPid() const {
   while (children >> pid)
     if (commandOf(pid) == options_.program) return pid;
   return 0;
+}
+
+bool TmuxSession::stopped() const {
+  return std::filesystem::exists(root_ / "stopped");
+}
+
+void TmuxSession::bringToForeground() const {
+  std::ofstream(root_ / "resume").close();
+}
+
+std::string TmuxSession::modesStopped() const {
+  return readFile(root_ / "modes-stopped");
 }
 
 std::string TmuxSession::modesBefore() const {

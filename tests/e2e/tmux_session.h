@@ -55,6 +55,11 @@ struct SessionOptions {
   std::vector<std::string> environment = {};  // more "NAME=value" settings for the program
   std::string program = MORVANTIC_BINARY;
   bool recordOutput = false;  // keep every byte the program writes, for output()
+  // A command the shell runs before the program, such as "ulimit -f 8".
+  std::string shellSetup = {};
+  // The shell runs the program as a job of its own: Ctrl-Z stops it, and the shell brings it
+  // back with fg when the test says so (stopped(), bringToForeground()).
+  bool jobControl = false;
 };
 
 // The program running in a terminal of its own: a tmux server on its own socket, a detached
@@ -96,6 +101,11 @@ class TmuxSession {
   // ended (empty until then).
   std::string modesBefore() const;
   std::string modesAfter() const;
+  // With jobControl: whether the program is stopped, its shell waiting; the terminal's modes
+  // then; and fg for it.
+  bool stopped() const;
+  std::string modesStopped() const;
+  void bringToForeground() const;
   // Every byte the program wrote (with recordOutput).
   std::string output() const;
   // Whether the terminal's bell rang since the session started.
