@@ -96,7 +96,8 @@ int scan(const char* listing, const char* report, const char* answer) {
   SilentTerminal terminal;
   HostClock clock;
   Console console(terminal, clock);
-  Files files;
+  // As the program does: the screen is shown before every wait (none, for a regular file).
+  Files files([&console] { console.presentIfChanged(); });
   DateTallies tallies;
   const auto start = std::chrono::steady_clock::now();
   try {

@@ -227,11 +227,12 @@ TmuxSession::TmuxSession(SessionOptions options)
   work_ = root_ / "work";
   std::filesystem::create_directory(work_);
 
-  std::string program = "env -i TERM=" + shellQuoted(options_.term) +
+  std::string program = "env -i" +
+                        (options_.term ? " TERM=" + shellQuoted(*options_.term) : std::string()) +
                         " LANG=" + shellQuoted(options_.lang) +
                         " PATH=/usr/local/bin:/usr/bin:/bin HOME=" + shellQuoted(work_.string());
   for (const std::string& setting : options_.environment) program += " " + shellQuoted(setting);
-  program += " " + shellQuoted(options_.program);
+  program += " " + shellQuoted(options_.program) + " " + options_.redirection;
   // With job control, a program that stops stays stopped until the test calls for fg.
   const std::string stopped = shellQuoted((root_ / "stopped").string());
   const std::string resume = shellQuoted((root_ / "resume").string());

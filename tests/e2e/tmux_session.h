@@ -50,11 +50,12 @@ std::vector<int> processesOfSession(int session);
 struct SessionOptions {
   int columns = 80;
   int rows = 25;
-  std::string term = "tmux-256color";
+  std::optional<std::string> term = "tmux-256color";  // none: TERM is not set
   std::string lang = "C.UTF-8";
   std::vector<std::string> environment = {};  // more "NAME=value" settings for the program
   std::string program = MORVANTIC_BINARY;
-  bool recordOutput = false;  // keep every byte the program writes, for output()
+  std::string redirection = {};  // of the program's standard files, such as "< /dev/null"
+  bool recordOutput = false;     // keep every byte the program writes, for output()
   // A command the shell runs before the program, such as "ulimit -f 8".
   std::string shellSetup = {};
   // The shell runs the program as a job of its own: Ctrl-Z stops it, and the shell brings it

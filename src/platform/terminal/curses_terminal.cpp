@@ -71,16 +71,29 @@ void addTerminfoKeys(KeyDecoder& decoder) {
 }  // namespace
 
 std::string unusableTerminalReason() {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-    return "needs a terminal: its standard input and output are not one";
+  const bool input = isatty(STDIN_FILENO) != 0;
+  const bool output = isatty(STDOUT_FILENO) != 0;
+  if (!input && !output) return "needs a terminal: its standard input and output are not terminals";
+  if (!input) return "needs a terminal: its standard input is not one";
+  if (!output) return "needs a terminal: its standard output is not one";
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0 &&
       (size.ws_col < kMinimumColumns || size.ws_row < kMinimumRows))
     return "needs a terminal of at least 80 columns and 24 rows (this one has " +
            std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) + ")";
-  if (!terminalTypeKnown()) {
-    const char* term = std::getenv("TERM");
-    return std::string("does not know the terminal type \"") + (term ? term : "") + "\"";
+  const char* term = std::getenv("TERM");
+  if (term == nullptr) return "needs the terminal type in TERM, which is not set";
+  if (*term == '\0') return "needs the terminal type in TERM, which is empty";
+  const std::string type = std::string("the terminal type \"") + term + "\"";
+  switch (terminalTypeLack()) {
+    case TerminalTypeLack::Description:
+      return "does not know " + type + ": it has no terminfo entry";
+    case TerminalTypeLack::CursorAddressing:
+      return "cannot draw its screen on " + type + ": it cannot place the cursor";
+    case TerminalTypeLack::ClearScreen:
+      return "cannot draw its screen on " + type + ": it cannot clear the screen";
+    case TerminalTypeLack::Nothing:
+      break;
   }
   return {};
 }

@@ -10,7 +10,8 @@
 namespace morvantic {
 
 // Why the program cannot run on its standard input and output, or empty when it can: both
-// must be a terminal the terminal library knows, of at least 80 columns and 24 rows.
+// must be a terminal of at least 80 columns and 24 rows, of a type whose terminfo entry can
+// place the cursor and clear the screen.
 std::string unusableTerminalReason();
 
 // The back end on a real terminal, through ncursesw. It draws only the cells that changed

@@ -6,11 +6,16 @@
 
 namespace morvantic {
 
-bool terminalTypeKnown() {
+TerminalTypeLack terminalTypeLack() {
   int error = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return false;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return TerminalTypeLack::Description;
+  TerminalTypeLack lack = TerminalTypeLack::Nothing;
+  if (terminfoString("cup") == nullptr)
+    lack = TerminalTypeLack::CursorAddressing;
+  else if (terminfoString("clear") == nullptr)
+    lack = TerminalTypeLack::ClearScreen;
   del_curterm(cur_term);
-  return true;
+  return lack;
 }
 
 const char* terminfoString(const char* name) {

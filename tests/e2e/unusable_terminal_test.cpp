@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "e2e/screen_checks.h"
+#include "e2e/tmux_session.h"
+
+namespace morvantic::e2e {
+namespace {
+
+// A terminal the program cannot draw on is refused before it is touched: one line on standard
+// error that says what is wrong, the status 1, the terminal's modes as they were.
+TEST(EndToEndUnusableTerminal, IsRefusedWithOneLineThatSaysWhatIsWrong) {
+  const struct {
+    std::optional<std::string> term;
+    std::string redirection;
+    std::string message;
+  } cases[] = {
+      {"dumb", "",
+       "morvantic: cannot draw its screen on the terminal type \"dumb\": it cannot place the "
+       "cursor"},
+      {"no-such-terminal", "",
+       "morvantic: does not know the terminal type \"no-such-terminal\": it has no terminfo entry"},
+      {std::nullopt, "", "morvantic: needs the terminal type in TERM, which is not set"},
+      {"", "", "morvantic: needs the terminal type in TERM, which is empty"},
+      {"tmux-256color", "< /dev/null",
+       "morvantic: needs a terminal: its standard input is not one"},
+      {"tmux-256color", "> /dev/null",
+       "morvantic: needs a terminal: its standard output is not one"},
+      {"tmux-256color", "< /dev/null > /dev/null",
+       "morvantic: needs a terminal: its standard input and output are not terminals"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    TmuxSession session({.term = c.term, .redirection = c.redirection});
+    EXPECT_EQ(session.waitForExit(), 1);
+    const PaneScreen screen = session.capture();
+    // The line may wrap in the 80 columns of the pane; the shell's prompt follows it.
+    const int rows = static_cast<int>(c.message.size() + 79) / 80;
+    std::string shown;
+    for (int row = 1; row <= rows; ++row) shown += screen.rowText(row);
+    EXPECT_EQ(shown.substr(0, c.message.size()), c.message) << screen.dump();
+    EXPECT_TRUE(isBlank(screen, rows, c.message.size() % 80 + 1, 80));
+    EXPECT_TRUE(promptOnRow(screen, rows + 1)) << screen.dump();
+    EXPECT_EQ(session.modesAfter(), session.modesBefore());
+  }
+}
+
+// A window below 80 x 24 shows a notice in place of the screen, at any time; the program goes
+// on underneath and draws the whole screen again once the window is large enough.
+TEST(EndToEndUnusableTerminal, AWindowTooSmallShowsANoticeUntilItIsLargeEnough) {
+  TmuxSession session;
+  ASSERT_TRUE(session.waitFor(showsForm)) << session.capture().dump();
+  const PaneScreen before = session.capture();
+  session.resize(70, 20);
+  EXPECT_TRUE(session.waitFor([](const PaneScreen& s) {
+    return s.rowText(1, 1, 66) ==
+               "Morvantic needs a window of at least 80 x 24 (this one is 70 x 20)" &&
+           s.lastNonBlankRow() == 1;
+  })) << session.capture().dump();
+  session.sendText("abc");  // typed into the form underneath
+  session.resize(80, 25);
+  ASSERT_TRUE(session.waitFor([](const PaneScreen& s) {
+    return s.cursorColumn == 31 && s.rowText(5, 28, 30) == "abc";
+  })) << session.capture().dump();
+  const PaneScreen after = session.capture();
+  for (int row = 1; row <= 25; ++row) {
+    if (row != 5) {
+      EXPECT_EQ(after.rowText(row), before.rowText(row)) << row;
+    }
+  }
+  EXPECT_TRUE(showsText(after, 5, 28, "abc", kHighlightColours));
+}
+
+}  // namespace
+}  // namespace morvantic::e2e
