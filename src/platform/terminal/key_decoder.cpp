@@ -264,7 +264,10 @@ DecodedKey decodeControlSequence(std::string_view bytes, bool burstEnded) {
   std::size_t at = 2;
   while (at < bytes.size() && isParameter(bytes[at])) ++at;
   const Parameters parameters = parseParameters(bytes.substr(2, at - 2));
-  if (at < bytes.size() && bytes[at] == '$') return {at + 1, controlSequenceKey(parameters, '$')};
+  // rxvt ends its Shift forms in "$", which is otherwise an intermediate byte (as in a
+  // terminal's reports, which go on to a final byte).
+  if (at < bytes.size() && bytes[at] == '$' && (at + 1 == bytes.size() || !isFinal(bytes[at + 1])))
+    return {at + 1, controlSequenceKey(parameters, '$')};
   bool intermediates = false;
   while (at < bytes.size() && isIntermediate(bytes[at])) {
     intermediates = true;

@@ -70,6 +70,7 @@ TEST(KeyDecoder, SwallowsWhatNoKeyOfThisProgramSends) {
   } cases[] = {
       {"\x1b[99~", {}},             // an unknown key number
       {"\x1b[?1;2c", {}},           // a terminal's answer, not a key
+      {"\x1b[?1;2$y", {}},          // likewise
       {"\x1b[200~ab", {"a", "b"}},  // the start of a paste; the text stays
       {"\x1b[1;5", {}},             // cut short, the escape delay having passed
       {"\x1b[", {}},
