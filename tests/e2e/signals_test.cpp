@@ -250,6 +250,36 @@ TEST(EndToEndSignals, CtrlZStopsTheProgramAndFgBringsItBackWhole) {
   EXPECT_TRUE(showsText(session.capture(), 6, 1, "Error: File abxc Not Found", kMessageColours));
 }
 
+// Ctrl-Z while the scan waits for a slow listing: the program stops, fg brings the scan back
+// on the screen, and the run finishes with every line in the report.
+TEST(EndToEndSignals, CtrlZDuringAScanStopsItAndFgLetsItFinish) {
+  SessionOptions options;
+  options.jobControl = true;
+  TmuxSession session(options);
+  SlowListing listing(session.folder() / "SLOW.LST");
+  ASSERT_TRUE(submitForm(session, {"SLOW.LST", "REPORT.TXT", ""}));
+  listing.write(crlfLines({copiedLine(0)}));
+  ASSERT_TRUE(session.waitFor([](const PaneScreen& s) {
+    return s.rowText(8, 3, 11) == "Working..";
+  })) << session.capture().dump();
+  session.sendKeys({"C-z"});
+  ASSERT_TRUE(session.waitFor([&](const PaneScreen&) { return session.stopped(); }))
+      << session.capture().dump();
+  EXPECT_EQ(session.modesStopped(), session.modesBefore());
+  listing.write(crlfLines({copiedLine(1)}));
+  session.bringToForeground();
+  ASSERT_TRUE(session.waitFor([](const PaneScreen& s) {
+    return showsTitle(s) && s.rowText(8, 3, 11) == "Working.." && !s.cursorVisible;
+  })) << session.capture().dump();
+  listing.write(crlfLines({copiedLine(2)}));
+  listing.write(std::string(1, '\x1a'));  // Ctrl-Z in the data ends the listing
+  EXPECT_EQ(session.waitForExit(), 0);
+  EXPECT_EQ(session.modesAfter(), session.modesBefore());
+  const std::string report = readBytes(session.folder() / "REPORT.TXT");
+  EXPECT_NE(report.find(copiedLine(2) + "\r\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("Total Files:"), std::string::npos) << report;
+}
+
 // A report that reaches the shell's file-size limit fails its write as a full disk does (61):
 // the message, the status 0, the report holding what fitted.
 TEST(EndToEndSignals, AReportAtTheFileSizeLimitFailsAsAFullDisk) {

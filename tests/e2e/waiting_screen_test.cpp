@@ -42,6 +42,16 @@ TEST(EndToEndWaitingScreen, ShowsWhereTheRunStandsWhileTheListingIsSlow) {
     return s.rowText(8, 3, 11) == "Working.." && !s.cursorVisible;
   })) << session.capture().dump();
 
+  // A window made too small meanwhile shows the notice at once, and the screen comes back whole.
+  session.resize(70, 20);
+  EXPECT_TRUE(session.waitFor([](const PaneScreen& s) {
+    return s.rowText(1, 1, 9) == "Morvantic" && s.lastNonBlankRow() == 1;
+  })) << session.capture().dump();
+  session.resize(80, 25);
+  EXPECT_TRUE(session.waitFor([](const PaneScreen& s) {
+    return showsTitle(s) && s.rowText(8, 3, 11) == "Working..";
+  })) << session.capture().dump();
+
   // One line at a time, each more than a tenth of a second after the last: the indicator
   // turns once per line, and the screen shows the turn of the line just read.
   const std::uint8_t turns[] = {0xFA, 0xF9, 'o'};
