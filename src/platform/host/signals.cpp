@@ -98,9 +98,10 @@ bool takeContinue() {
   return continuePending.exchange(false, std::memory_order_relaxed);
 }
 
-void stopProgram() {
+bool stopProgram() {
   // The default action of SIGTSTP stops the process and tells the shell, which says so; the
   // handler comes back once the program runs again.
+  continuePending.store(false, std::memory_order_relaxed);
   install(SIGTSTP, SIG_DFL, 0);
   sigset_t stop;
   sigemptyset(&stop);
@@ -108,6 +109,8 @@ void stopProgram() {
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   ::raise(SIGTSTP);
   install(SIGTSTP, onSuspend, 0);
+  // A process group that no shell looks after is not stopped: the kernel drops the signal.
+  return continuePending.load(std::memory_order_relaxed);
 }
 
 bool inForeground() {

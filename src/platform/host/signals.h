@@ -30,8 +30,9 @@ bool takeSuspend();
 // Whether the program was continued after a stop since the last call.
 bool takeContinue();
 
-// Stops the program as SIGTSTP would, until it is continued (by the shell's fg or bg).
-void stopProgram();
+// Stops the program as SIGTSTP would, until it is continued (by the shell's fg or bg). False
+// when it was not stopped at all, as a process group that no shell looks after is not.
+bool stopProgram();
 // Whether the program's process group owns the terminal on standard input.
 bool inForeground();
 

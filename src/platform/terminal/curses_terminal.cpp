@@ -101,7 +101,8 @@ std::string unusableTerminalReason() {
 CursesTerminal::CursesTerminal() {
   // Started in the background, the program waits to be brought to the foreground before it
   // takes the terminal over, as a program the terminal stops would.
-  while (!inForeground()) stopProgram();
+  while (!inForeground() && stopProgram()) {
+  }
   std::setlocale(LC_CTYPE, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   // The size comes from the terminal itself, not from LINES and COLUMNS a shell may have left.
@@ -210,7 +211,8 @@ void CursesTerminal::suspend() {
 // over again and everything is drawn anew, cursor and shape included.
 void CursesTerminal::resume() {
   takeContinue();  // the continue that ended this stop
-  while (!inForeground()) stopProgram();
+  while (!inForeground() && stopProgram()) {
+  }
   reset_prog_mode();
   cursorVisibility_ = -1;
   shape_ = Shape::Unknown;
