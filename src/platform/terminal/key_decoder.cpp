@@ -131,7 +131,8 @@ DecodedKey decodeControlSequence(std::string_view bytes, bool burstEnded) {
   bool plain = true;    // digits and semicolons only, as keys send them
   int firstNumber = 0;  // the key's number; what follows the first ";" is its modifiers
   bool inFirstNumber = true;
-  while (at < bytes.size() && isParameter(bytes[at])) {
+  // A sequence is cut at the same byte however its bytes were split between reads.
+  while (at < bytes.size() && at < kLongestSequence && isParameter(bytes[at])) {
     const char c = bytes[at];
     if (c >= '0' && c <= '9') {
       if (inFirstNumber && firstNumber < 1000) firstNumber = firstNumber * 10 + (c - '0');
@@ -142,14 +143,12 @@ DecodedKey decodeControlSequence(std::string_view bytes, bool burstEnded) {
     }
     ++at;
   }
-  while (at < bytes.size() && isIntermediate(bytes[at])) {
+  while (at < bytes.size() && at < kLongestSequence && isIntermediate(bytes[at])) {
     plain = false;
     ++at;
   }
-  if (at >= bytes.size()) {
-    if (burstEnded || at >= kLongestSequence) return {at, {}};
-    return kIncomplete;
-  }
+  if (at >= kLongestSequence) return {at, {}};
+  if (at >= bytes.size()) return burstEnded ? DecodedKey{at, {}} : kIncomplete;
   if (!isFinal(bytes[at])) return {at, {}};  // cut short by a byte that belongs to the next key
   const char final = bytes[at];
   const std::size_t length = at + 1;
@@ -161,7 +160,10 @@ DecodedKey decodeControlSequence(std::string_view bytes, bool burstEnded) {
 // Bytes from "Esc O" on: an optional modifier, then one letter.
 DecodedKey decodeSingleShift(std::string_view bytes, bool burstEnded) {
   std::size_t at = 2;
-  while (at < bytes.size() && ((bytes[at] >= '0' && bytes[at] <= '9') || bytes[at] == ';')) ++at;
+  while (at < bytes.size() && at < kLongestSequence &&
+         ((bytes[at] >= '0' && bytes[at] <= '9') || bytes[at] == ';'))
+    ++at;
+  if (at >= kLongestSequence) return {at, {}};
   if (at >= bytes.size()) return burstEnded ? DecodedKey{at, {}} : kIncomplete;
   if (!isFinal(bytes[at])) return {at, {}};
   return {at + 1, keypadKey(bytes[at])};
