@@ -103,6 +103,31 @@ TEST_F(ScanFixture, TalliesAcceptedLinesAndCopiesOtherYearsAsRead) {
   EXPECT_EQ(t.screen().regionBottom, 25);
 }
 
+// A month past December has no cell: the file counts in its year's totals and nowhere else,
+// and no cell of any year, the other years or the totals moves.
+TEST(ScanMonths, AMonthOutsideTheYearCountsInTheYearOnly) {
+  for (const char* month : {"13", "14", "99", "-1", "-9"}) {
+    for (const char* year : {"90", "91", "92", "93"}) {
+      const SeparateScan scan(listingLine("A", "     2048", month, year), "N");
+      ASSERT_EQ(scan.failure, 0);
+      const DateTallies& tallies = scan.tallies;
+      for (std::int16_t y = DateTallies::kFirstYear; y <= DateTallies::kLastYear; ++y) {
+        const YearTally& tally = tallies.year(y);
+        const bool counted = y == std::stoi(year);
+        EXPECT_EQ(tally.yearCount, counted ? 1 : 0) << month << "-" << year;
+        EXPECT_EQ(tally.yearK, counted ? 2 : 0) << month << "-" << year;
+        for (std::size_t cell = 0; cell < 12; ++cell) {
+          EXPECT_EQ(tally.monthCount[cell], 0) << month << "-" << year << " cell " << cell;
+          EXPECT_EQ(tally.monthK[cell], 0) << month << "-" << year << " cell " << cell;
+        }
+      }
+      EXPECT_EQ(tallies.otherCount, 0);
+      EXPECT_EQ(tallies.otherK, 0);
+      EXPECT_TRUE(scan.copied.empty());
+    }
+  }
+}
+
 TEST_F(ScanFixture, AnEmptyListingFailsAtTheFirstReadBelowWorking) {
   for (const std::string& bytes :
        {std::string(), std::string("\x1a") + listingLine("A", "1", "01", "92")}) {
