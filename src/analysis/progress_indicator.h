@@ -10,6 +10,8 @@ namespace morvantic {
 inline bool isMoreThanATenthLater(float reading, float earlier) {
   constexpr long kHundredthsPerDay = 24L * 60 * 60 * 100;
   const auto hundredthsOf = [](float r) {
+    // Readings are never negative, so adding a half rounds to nearest.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings)
     return static_cast<long>(static_cast<double>(r) * 100.0 + 0.5);
   };
   long difference = hundredthsOf(reading) - hundredthsOf(earlier);

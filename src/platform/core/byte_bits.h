@@ -19,7 +19,7 @@ inline std::uint64_t byteBits(const char* chunk, char byte) {
 #if defined(__SSE2__)
   const __m128i wanted = _mm_set1_epi8(byte);
   std::uint64_t bits = 0;
-  for (int part = 0; part < 4; ++part) {
+  for (std::ptrdiff_t part = 0; part < 4; ++part) {
     const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(chunk + 16 * part));
     const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
     bits |= static_cast<std::uint64_t>(found) << (16 * part);

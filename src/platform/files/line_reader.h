@@ -20,7 +20,7 @@ namespace morvantic {
 // a NUL or runs over the end of a block, so memory stays at one block plus the longest line.
 class LineReader {
  public:
-  static constexpr std::size_t kBlockSize = 256 * 1024;
+  static constexpr std::size_t kBlockSize = std::size_t{256} * 1024;
 
   // Takes ownership of fd. The block size is a parameter so that tests can cut small blocks.
   explicit LineReader(int fd, std::size_t blockSize = kBlockSize);
