@@ -28,6 +28,14 @@ class FilesTest : public ::testing::Test {
   WorkingDirectory inFolder{folder.path()};
   Files files;
 
+  // A typed name whose ".." parts climb one folder above the root from the temp folder.
+  std::string nameAboveTheRoot() const {
+    std::string name;
+    for (const auto& part : std::filesystem::path(folder.path()))
+      if (part != "/") name += "..\\";
+    return name + "..\\X";
+  }
+
   std::string readAll(int channel) {
     std::string lines;
     while (!files.reader(channel).atEnd())
@@ -94,10 +102,7 @@ TEST_F(FilesTest, FolderPartsAreMatchedLikeFilePartsWhateverTheHostCallsThem) {
 TEST_F(FilesTest, OpeningFailsWithTheHostsAnswer) {
   std::filesystem::create_directory(folder.at("sub"));
   folder.write("plain.lst", "x");
-  std::string aboveTheRoot;
-  for (const auto& part : std::filesystem::path(folder.path()))
-    if (part != "/") aboveTheRoot += "..\\";
-  aboveTheRoot += "..\\X";
+  const std::string aboveTheRoot = nameAboveTheRoot();
   const struct {
     std::string typed;
     bool forWriting;
@@ -140,10 +145,7 @@ TEST_F(FilesTest, OpeningFailsWithTheHostsAnswer) {
 // channel being free, a device that is not there, then the folder and the file.
 TEST_F(FilesTest, OpeningChecksTheChannelNumberThenTheNameThenTheChannelThenTheFolder) {
   folder.write("plain.lst", "x");
-  std::string aboveTheRoot;
-  for (const auto& part : std::filesystem::path(folder.path()))
-    if (part != "/") aboveTheRoot += "..\\";
-  aboveTheRoot += "..\\X";
+  const std::string aboveTheRoot = nameAboveTheRoot();
   const struct {
     int channel;
     std::string typed;
