@@ -175,6 +175,33 @@ TEST_F(ScanFixture, TheGifTestSkipsLinesWithTheCapitalsWhenAskedInEitherCase) {
   }
 }
 
+// The points of a line are found with its CR, a window of 64 bytes at a time, and a line
+// gathered over blocks is tested whole: a mark is found wherever the blocks and windows cut it.
+TEST(ListingScan, TheGifMarkIsFoundWhereverABlockOrAWindowCutsTheLine) {
+  const std::string gifLine = listingLine("PICTURE.GIF", "     1024", "01", "85");
+  const std::string longGifLine = listingLine("PICTURE", "     1024", "01", "85") +
+                                  std::string(40, ' ') + "NAMED.GIF";  // a mark past 64 bytes
+  const std::string other = listingLine("OTHER", "     1024", "01", "85");
+  for (const std::string& marked : {gifLine, longGifLine}) {
+    std::string bytes;
+    for (std::size_t lead = 0; lead < 70; ++lead)
+      bytes += std::string(lead, 'x') + "\r\n" + marked + "\r\n" + other + "\r\n";
+    WorkingFolder folder;
+    folder.write("LISTING.LST", bytes);
+    for (std::size_t blockSize : {3, 16, 37, 64, 65, 100, 4096}) {
+      TestConsole t;
+      DateTallies tallies;
+      std::size_t copied = 0;
+      LineReader listing(::open("LISTING.LST", O_RDONLY), blockSize);
+      scanListing(listing, t.console, "Y", tallies, [&](std::string_view line) {
+        EXPECT_EQ(line, other) << "block " << blockSize;
+        ++copied;
+      });
+      EXPECT_EQ(copied, 70u) << "block " << blockSize;
+    }
+  }
+}
+
 // Lines that each had to be read from the host (a block holds one line): every such line reads
 // the clock, so the indicator advances on the very line that comes more than a tenth later.
 TEST_F(ScanFixture, EachLineReadFromTheHostTurnsTheIndicatorWithTheClock) {
