@@ -38,6 +38,10 @@ struct ProgressIndicator {
       ++charIndex;
       lastAdvance = console.clockSeconds();
     }
+    show(console);
+  }
+  // The same for a line on which the clock is not read: writes the character that stands.
+  void show(Console& console) {
     if (charIndex > 8) charIndex = 1;
     console.writeCharacterAt(kRow, kColumn, kText[charIndex - 1]);
   }

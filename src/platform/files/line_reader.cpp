@@ -38,8 +38,11 @@ const char* find(const char* from, const char* to, char byte) {
   return found ? static_cast<const char*>(found) : to;
 }
 
-std::size_t alignedSize(std::size_t size) {
+// The block's allocation: whole pages, with room after the data for the last line's search
+// window.
+std::size_t allocationSize(std::size_t size) {
   if (size == 0) size = 1;
+  size += kByteBitsChunk;
   return (size + kAlignment - 1) / kAlignment * kAlignment;
 }
 }  // namespace
@@ -51,11 +54,11 @@ void LineReader::FreeAligned::operator()(char* block) const noexcept {
 LineReader::LineReader(int fd, std::size_t blockSize)
     : fd_(fd),
       blockSize_(blockSize == 0 ? 1 : blockSize),
-      block_(static_cast<char*>(std::aligned_alloc(kAlignment, alignedSize(blockSize)))) {
+      block_(static_cast<char*>(std::aligned_alloc(kAlignment, allocationSize(blockSize)))) {
   if (!block_) fail(FailureCode::DeviceIoError);
-  // The CR search reads whole chunks, past the end of the data: they hold zeros, never
-  // indeterminate bytes.
-  std::memset(block_.get(), 0, alignedSize(blockSize));
+  // The CR search reads whole windows, past the end of the data: they hold zeros or older
+  // data, never indeterminate bytes.
+  std::memset(block_.get(), 0, allocationSize(blockSize));
   next_ = end_ = nextNul_ = block_.get();
   // The listing is read once from front to back; let the kernel read ahead generously.
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -75,8 +78,8 @@ void LineReader::close() noexcept {
 bool LineReader::fill() {
   char* const block = block_.get();
   next_ = end_ = nextNul_ = block;
-  chunk_ = nullptr;
   if (dataEnded_) return false;
+  ++blockReads_;
   for (;;) {
     const ssize_t got = ::read(fd_, block, blockSize_);
     if (got > 0) {

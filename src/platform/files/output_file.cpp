@@ -10,14 +10,17 @@
 
 namespace morvantic {
 
-OutputFile::OutputFile(int fd) : fd_(fd), buffer_(new char[kBufferSize]) {}
+OutputFile::OutputFile(int fd) : fd_(fd), buffer_(new char[kBufferSize]) {
+  room_ = buffer_.get();
+  roomEnd_ = buffer_.get() + kBufferSize;
+}
 
 OutputFile::~OutputFile() {
   closeQuietly();
 }
 
 void OutputFile::write(std::string_view bytes) {
-  if (used_ + bytes.size() > kBufferSize) {
+  if (used() + bytes.size() > kBufferSize) {
     flush();
     if (bytes.size() >= kBufferSize) {
       writeAll(bytes.data(), bytes.size());
@@ -27,8 +30,8 @@ void OutputFile::write(std::string_view bytes) {
   append(bytes.data(), bytes.size());
 }
 
-void OutputFile::writeLine(std::string_view text) {
-  if (used_ + text.size() + 2 > kBufferSize) {
+void OutputFile::writeLineOutsideRoom(std::string_view text) {
+  if (used() + text.size() + 2 > kBufferSize) {
     write(text);
     write("\r\n");
     return;
@@ -38,14 +41,15 @@ void OutputFile::writeLine(std::string_view text) {
 }
 
 void OutputFile::flush() {
-  if (used_ == 0) return;
+  if (used() == 0) return;
   // The buffer is emptied whatever the write's outcome, so that a failing write is not
   // retried at the close.
   struct EmptyOnExit {
-    std::size_t& used;
-    ~EmptyOnExit() { used = 0; }
-  } emptyOnExit{used_};
-  writeAll(buffer_.get(), used_);
+    char*& room;
+    char* start;
+    ~EmptyOnExit() { room = start; }
+  } emptyOnExit{room_, buffer_.get()};
+  writeAll(buffer_.get(), used());
 }
 
 void OutputFile::writeAll(const char* bytes, std::size_t size) {
@@ -86,7 +90,7 @@ void OutputFile::closeQuietly() noexcept {
   }
   ::close(fd_);
   fd_ = -1;
-  used_ = 0;
+  room_ = buffer_.get();
 }
 
 }  // namespace morvantic
