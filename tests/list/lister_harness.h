@@ -31,11 +31,14 @@ inline std::string fileBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs morvantic-list with the arguments, its output kept in files of the scratch folder. As an
-// ordinary user, root becomes `nobody` first, for the host to refuse what it refuses users.
+// Runs morvantic-list with the arguments, its output kept in files of the scratch folder (or
+// written to the output path given). As an ordinary user, root becomes `nobody` first, for the
+// host to refuse what it refuses users.
 inline ListerRun runListerBinary(const std::vector<std::string>& arguments,
-                                 const std::string& scratch, bool asOrdinaryUser = false) {
-  const std::string outPath = scratch + "/lister.out", errPath = scratch + "/lister.err";
+                                 const std::string& scratch, bool asOrdinaryUser = false,
+                                 std::string outPath = {}) {
+  if (outPath.empty()) outPath = scratch + "/lister.out";
+  const std::string errPath = scratch + "/lister.err";
   const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   std::vector<std::string> words = {MORVANTIC_LIST_BINARY};
@@ -56,7 +59,8 @@ inline ListerRun runListerBinary(const std::vector<std::string>& arguments,
   ::close(err);
   int status = 0;
   ::waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileBytes(outPath), fileBytes(errPath)};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+          outPath.rfind("/dev/", 0) == 0 ? std::string() : fileBytes(outPath), fileBytes(errPath)};
 }
 
 // The local time of noon on the day, as the host's clock counts it.

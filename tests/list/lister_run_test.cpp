@@ -267,6 +267,11 @@ TEST(ListerRun, UsageErrorsHelpAndVersionFollowTheCommandLineConventions) {
         << shown;
     EXPECT_EQ(run.err.rfind(c.errorStart, 0), 0u) << shown << ": " << run.err;
   }
+  const ListerRun full = runListerBinary({scratch.path()}, scratch.path(), false, "/dev/full");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err,
+            "morvantic-list: cannot write the listing to 'standard output': No space left on "
+            "device\n");
   const ListerRun version = runListerBinary({"--version"}, scratch.path());
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("morvantic-list (Morvantic) ", 0), 0u) << version.out;
