@@ -83,7 +83,7 @@ void listFile(Walk& walk, const char* name, const struct stat& status,
     walk.messages.warn("left out", entryPath(folderPath, name),
                        "dated " + std::to_string(date.year) +
                            ", which the analysis would count as 19" +
-                           std::to_string((date.year % 100 + 100) % 100));
+                           std::to_string(twoDigitYear(date.year)));
     return;
   }
   appendFileRow(walk.out.text(), listedName(name), status.st_size, date);

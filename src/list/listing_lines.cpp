@@ -55,8 +55,7 @@ std::string noFileLine(std::string_view prefix, std::string_view value) {
 }  // namespace
 
 bool misreadsAsTabulatedYear(int year) {
-  const int lastTwoDigits = (year % 100 + 100) % 100;
-  return lastTwoDigits >= 90 && lastTwoDigits <= 93 && (year < 1990 || year > 1993);
+  return twoDigitYear(year) >= 90 && twoDigitYear(year) <= 93 && (year < 1990 || year > 1993);
 }
 
 std::string listedName(std::string_view hostName) {
@@ -75,7 +74,7 @@ void appendFileRow(std::string& out, std::string_view name, std::int64_t size,
   out += '-';
   appendTwoDigits(out, date.day);
   out += '-';
-  appendTwoDigits(out, (date.year % 100 + 100) % 100);
+  appendTwoDigits(out, twoDigitYear(date.year));
   out += "  ";
   const int hour = date.hour % 12 == 0 ? 12 : date.hour % 12;
   out += hour < 10 ? ' ' : static_cast<char>('0' + hour / 10);

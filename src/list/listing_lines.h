@@ -18,6 +18,11 @@ struct RowDate {
   int minute = 0;
 };
 
+// The year's last two digits, as a row shows them.
+inline int twoDigitYear(int year) {
+  return (year % 100 + 100) % 100;
+}
+
 // Whether a row of the year would put the file into the wrong tables: its last two digits are
 // those of 1990 to 1993, but its century is another.
 bool misreadsAsTabulatedYear(int year);
