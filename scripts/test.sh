@@ -15,6 +15,9 @@ ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs"
 
 "$root/scripts/check_style.sh" "$root/build/test"
 
+echo "== install: staged, with a prefix, and as a Debian package; the manual pages linted"
+"$root/tests/install/check_install.sh" "$root/build/test"
+
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMORVANTIC_WERROR=ON -DMORVANTIC_SANITIZE=ON -DMORVANTIC_BENCH=OFF >/dev/null
