@@ -35,8 +35,8 @@ inline bool readTwoDigits(const char* p, std::int32_t& value) {
 }
 
 // Columns 15-23 as listings write sizes: blanks, then digits up to column 22, then a blank.
-// The eight bytes are tested and converted at once; a digit chain per byte would cost more
-// than the rest of the line.
+// False for any other text, which readNumber then reads. The eight bytes are tested and
+// converted at once.
 inline bool readRightAlignedSize(const char* p, std::int32_t& value) {
   if (p[8] != ' ') return false;
   std::uint64_t word;
@@ -80,9 +80,7 @@ inline std::int16_t truthOf(bool condition) {
 // Decodes year, month, size and ApproxK in that order; the first field that fails stops the
 // decoding with its code. A line too short for a field gives that field what it holds of it.
 // Each field written as listings write it is read in place; any other goes to readNumber.
-// Inline, like the tests below, because it runs once per listing line; always, because a
-// call returns the fields through the stack, and loading the 16-bit stores back as one word
-// stalls the line for longer than the decoding takes.
+// Always inline: it runs once per listing line (bench/NOTES.md says why).
 [[gnu::always_inline]] inline LineFields decodeLineFields(std::string_view line) {
   const char* const p = line.data();
   const std::size_t length = line.size();

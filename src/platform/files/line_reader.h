@@ -83,8 +83,7 @@ class LineReader {
 
   // The first CR at or after next_ (which is before end_), or a point at or past end_ when there
   // is none before end_. The 64 bytes from next_ are looked at in one step, which holds the whole
-  // of nearly every listing line: its CR is found with one bit scan and no branch on where the
-  // line falls in the block. Whether a '.' lies between next_ and that CR goes to
+  // of nearly every listing line. Whether a '.' lies between next_ and that CR goes to
   // lineMayHoldPoint_ (for a longer line it is left true).
   const char* nextCarriageReturn() {
     const ByteBitsPair found = byteBitsPair(next_, '\r', '.');
