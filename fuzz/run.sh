@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for a given time, starting from its seed
 # corpus in fuzz/corpus/<name>/ (the inputs found on the way stay in a scratch folder).
-#   fuzz/run.sh [--seconds N] [target ...]
+#   fuzz/run.sh [--seconds N] [--jobs J] [target ...]
+# With --jobs, each target runs J fuzzing processes at once (libFuzzer's -fork), for long runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=10
+jobs=0
 targets=()
 while (($#)); do
   case $1 in
     --seconds) seconds=$2; shift 2 ;;
+    --jobs) jobs=$2; shift 2 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
@@ -39,8 +42,10 @@ for target in "${targets[@]}"; do
   # The targets are built in the fuzz/ subfolder; a target that cannot start is a failure too.
   log="$build/$name.log"
   status=0
+  fork=()
+  ((jobs > 0)) && fork=(-fork="$jobs")
   (cd "$build" && "$build/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
-    -rss_limit_mb=2048 "$work" "${seeds[@]}" >"$log" 2>&1) || status=$?
+    -rss_limit_mb=2048 "${fork[@]}" "$work" "${seeds[@]}" >"$log" 2>&1) || status=$?
   grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|==|SUMMARY)' "$log" || true
   # A crash leaves its input as crash-* in the build folder and a non-zero status above.
   if ((status)); then

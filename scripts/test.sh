@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the unit and end-to-end tests, the same unit tests under the
-# address and undefined-behaviour sanitizers, and a short run of each fuzz target.
+# Builds and runs every test: the unit and end-to-end tests, the format and clang-tidy checks,
+# the same unit tests under the address and undefined-behaviour sanitizers, and a short run of
+# each fuzz target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 "$root/scripts/setup.sh"
 
 echo "== build and test (warnings are errors)"
-cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANTIC_WERROR=ON >/dev/null
+cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVANTIC_WERROR=ON \
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build "$root/build/test" -j "$jobs"
 ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs"
+
+"$root/scripts/check_style.sh" "$root/build/test"
+
+echo "== install: staged, with a prefix, and as a Debian package; the manual pages linted"
+"$root/tests/install/check_install.sh" "$root/build/test"
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -16,9 +16,8 @@ inline bool isGifMarkAt(const char* point) {
 }  // namespace detail
 
 // Whether the line holds ".GIF" anywhere, in capitals exactly. The points of the line are
-// found 16 bytes at a time, and only they are looked at further: a listing line holds few of
-// them, and a library search per line costs more than the whole test. Inline: it runs for
-// every listing line when GIF files are left out.
+// found 16 bytes at a time, and only they are looked at further. Inline: it runs for every
+// listing line when GIF files are left out.
 inline bool containsGifMark(std::string_view line) {
   if (line.size() < 4) return false;
   const char* const first = line.data();

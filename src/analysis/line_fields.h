@@ -35,8 +35,8 @@ inline bool readTwoDigits(const char* p, std::int32_t& value) {
 }
 
 // Columns 15-23 as listings write sizes: blanks, then digits up to column 22, then a blank.
-// The eight bytes are tested and converted at once; a digit chain per byte would cost more
-// than the rest of the line.
+// False for any other text, which readNumber then reads. The eight bytes are tested and
+// converted at once.
 inline bool readRightAlignedSize(const char* p, std::int32_t& value) {
   if (p[8] != ' ') return false;
   std::uint64_t word;
@@ -49,17 +49,13 @@ inline bool readRightAlignedSize(const char* p, std::int32_t& value) {
       (((digitValues & kLow7) + 0x7676767676767676ull) | digitValues) & kHigh;
   const std::uint64_t blankValues = word ^ 0x2020202020202020ull;
   const std::uint64_t nonBlank = (((blankValues & kLow7) + kLow7) | blankValues) & kHigh;
-  const std::uint64_t digits = nonDigit ^ kHigh;
   if ((nonDigit & nonBlank) != 0) return false;
-  if (digits == 0) {
-    value = 0;
-    return true;
-  }
-  // The digits must be the last bytes (the high ones of the little-endian word).
-  const int firstDigitBit = __builtin_ctzll(digits);
-  if (digits != (kHigh & (~std::uint64_t{0} << firstDigitBit))) return false;
+  // Every byte is now a blank or a digit. The blanks, as a mask of whole bytes, must be the
+  // first bytes (the low ones of the little-endian word): a run of ones from bit 0.
+  const std::uint64_t blanks = (nonDigit >> 7) * 0xFF;
+  if ((blanks & (blanks + 1)) != 0) return false;
   // Blanks become leading zeros; then pairs, fours and eights of digits are combined.
-  std::uint64_t v = digitValues & ((digits >> 7) * 0xFF);
+  std::uint64_t v = digitValues & ~blanks;
   v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
   v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
   v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
@@ -83,25 +79,23 @@ inline std::int16_t truthOf(bool condition) {
 
 // Decodes year, month, size and ApproxK in that order; the first field that fails stops the
 // decoding with its code. A line too short for a field gives that field what it holds of it.
-// Inline, like the tests below, because it runs once per listing line; always, because a
-// call returns the fields through the stack, and loading the 16-bit stores back as one word
-// stalls the line for longer than the decoding takes.
+// Each field written as listings write it is read in place; any other goes to readNumber.
+// Always inline: it runs once per listing line (bench/NOTES.md says why).
 [[gnu::always_inline]] inline LineFields decodeLineFields(std::string_view line) {
-  LineFields fields;
+  const char* const p = line.data();
+  const std::size_t length = line.size();
   std::int32_t year = 0, month = 0, size = 0;
-  if (line.size() >= 31 && detail::readTwoDigits(line.data() + 29, year) &&
-      detail::readTwoDigits(line.data() + 23, month) &&
-      detail::readRightAlignedSize(line.data() + 14, size)) {
-    fields.year = static_cast<std::int16_t>(year);
-    fields.month = static_cast<std::int16_t>(month);
-    fields.size = size;
-    fields.approxK = approxKOf(size);
-    return fields;
-  }
-  fields.year = detail::decode16(detail::columns(line, 30, 2));
-  fields.month = detail::decode16(detail::columns(line, 24, 2));
-  fields.size = detail::decode32(detail::columns(line, 15, 9));
-  fields.approxK = approxKOf(fields.size);
+  if (!(length >= 31 && detail::readTwoDigits(p + 29, year))) [[unlikely]]
+    year = detail::decode16(detail::columns(line, 30, 2));
+  if (!(length >= 25 && detail::readTwoDigits(p + 23, month))) [[unlikely]]
+    month = detail::decode16(detail::columns(line, 24, 2));
+  if (!(length >= 23 && detail::readRightAlignedSize(p + 14, size))) [[unlikely]]
+    size = detail::decode32(detail::columns(line, 15, 9));
+  LineFields fields;
+  fields.year = static_cast<std::int16_t>(year);
+  fields.month = static_cast<std::int16_t>(month);
+  fields.size = size;
+  fields.approxK = approxKOf(size);
   return fields;
 }
 

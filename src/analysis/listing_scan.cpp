@@ -1,5 +1,7 @@
 #include "analysis/listing_scan.h"
 
+#include <cstdint>
+
 #include "analysis/gif_filter.h"
 #include "analysis/line_fields.h"
 #include "analysis/progress_indicator.h"
@@ -7,6 +9,25 @@
 namespace morvantic {
 
 namespace {
+
+// Which lines read the clock. A line that needed a read from the host may have waited for it,
+// so it reads the clock, as does every kLinesPerReading-th line in between: those lines come
+// from a block in memory, all of them in well under a millisecond, so the indicator turns at
+// the same moments, to the eye, as with a reading on every line.
+struct ClockPace {
+  static constexpr unsigned kLinesPerReading = 16;
+
+  bool readsClock(std::uint64_t blockReads) {
+    if (blockReads == blockReadsSeen && --linesToReading != 0) [[likely]]
+      return false;
+    blockReadsSeen = blockReads;
+    linesToReading = kLinesPerReading;
+    return true;
+  }
+
+  std::uint64_t blockReadsSeen = 0;
+  unsigned linesToReading = 1;
+};
 
 void countLine(std::string_view line, DateTallies& tallies,
                const OtherYearSink& copyOtherYearLine) {
@@ -29,10 +50,15 @@ void scanListing(LineReader& listing, Console& console, std::string_view exclude
   const bool excludeGif = excludesGif(excludeGifAnswer);
   ProgressIndicator indicator;
   indicator.start(console);
+  ClockPace pace;
   do {
     const std::string_view line = listing.readLine();
-    indicator.turn(console);
-    if (!(excludeGif && containsGifMark(line))) countLine(line, tallies, copyOtherYearLine);
+    if (pace.readsClock(listing.blockReads()))
+      indicator.turn(console);
+    else
+      indicator.show(console);
+    if (!(excludeGif && listing.lineMayHoldPoint() && containsGifMark(line)))
+      countLine(line, tallies, copyOtherYearLine);
     console.resetTextWindow();
   } while (!listing.atEnd());
 }

@@ -10,6 +10,8 @@ namespace morvantic {
 inline bool isMoreThanATenthLater(float reading, float earlier) {
   constexpr long kHundredthsPerDay = 24L * 60 * 60 * 100;
   const auto hundredthsOf = [](float r) {
+    // Readings are never negative, so adding a half rounds to nearest.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings)
     return static_cast<long>(static_cast<double>(r) * 100.0 + 0.5);
   };
   long difference = hundredthsOf(reading) - hundredthsOf(earlier);
@@ -36,6 +38,10 @@ struct ProgressIndicator {
       ++charIndex;
       lastAdvance = console.clockSeconds();
     }
+    show(console);
+  }
+  // The same for a line on which the clock is not read: writes the character that stands.
+  void show(Console& console) {
     if (charIndex > 8) charIndex = 1;
     console.writeCharacterAt(kRow, kColumn, kText[charIndex - 1]);
   }

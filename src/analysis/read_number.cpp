@@ -157,8 +157,7 @@ class DecimalReader {
 
   std::string_view text_;
   std::size_t position_ = 0;
-  // Left uninitialised: only the digits counted in digitCount_ are ever read, and clearing
-  // the whole array cost more than the reading of a short field.
+  // Left uninitialised: only the digits counted in digitCount_ are ever read.
   std::array<char, kMaxDigits + 32> digits_;
   std::size_t digitCount_ = 0;
   long long scale_ = 0;  // the power of ten of the last digit kept

@@ -93,10 +93,6 @@ void ReportWriter::writeOpening(std::string_view reportTarget, std::string_view 
   emptyLines(1);
 }
 
-void ReportWriter::copyOtherYearLine(std::string_view text) {
-  line(text);
-}
-
 void ReportWriter::writeBlock(const DateTallies& tallies, std::int16_t firstYear,
                               std::string_view heading, std::string_view columnHeader) {
   const YearTally& a = tallies.year(firstYear);

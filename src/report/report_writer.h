@@ -16,8 +16,9 @@ class ReportWriter {
 
   void writeOpening(std::string_view reportTarget, std::string_view dateText,
                     std::string_view timeText);
-  // The line's bytes as read, unchanged, then the line end.
-  void copyOtherYearLine(std::string_view line);
+  // The line's bytes as read, unchanged, then the line end. Inline: the scan copies every
+  // line of another year.
+  void copyOtherYearLine(std::string_view text) { report_.writeLine(text); }
   // Everything from the end of the copied lines to the end of the report. The grand totals
   // must have been computed.
   void writeTables(const DateTallies& tallies);

@@ -105,6 +105,72 @@ TEST(DecodeLineFields, AgreesWithTheGeneralRulesOnAnyField) {
   }
 }
 
+// What the general rules give for a line: each field cut as far as the line reaches, read by
+// readNumber and rounded; the failure code, or 0.
+int decodeByTheRules(std::string_view line, LineFields& expected) {
+  const auto field = [line](std::size_t first, std::size_t width) {
+    return line.size() < first ? std::string_view() : line.substr(first - 1, width);
+  };
+  return failureCodeOf([&] {
+    expected.year = roundToInt16(readNumber(field(30, 2)));
+    expected.month = roundToInt16(readNumber(field(24, 2)));
+    expected.size = roundToInt32(readNumber(field(15, 9)));
+    expected.approxK = approxKOf(expected.size);
+  });
+}
+
+void expectDecodedByTheRules(std::string_view line) {
+  LineFields expected;
+  const int expectedFailure = decodeByTheRules(line, expected);
+  LineFields decoded;
+  ASSERT_EQ(failureCodeOf([&] { decoded = decodeLineFields(line); }), expectedFailure) << line;
+  if (expectedFailure != 0) return;
+  EXPECT_EQ(decoded.year, expected.year) << line;
+  EXPECT_EQ(decoded.month, expected.month) << line;
+  EXPECT_EQ(decoded.size, expected.size) << line;
+  EXPECT_EQ(decoded.approxK, expected.approxK) << line;
+}
+
+// The size is tested eight bytes at once; a byte that is neither blank nor digit must send the
+// field to the general rules wherever it stands, also one that differs from a blank or a digit
+// only in its top bit.
+TEST(DecodeLineFields, ASizeWithAnyOtherCharacterAtAnyOfItsNinePlacesFollowsTheGeneralRules) {
+  const char others[] = {'x', '\t', '.',  '-',    '%',    '&',    '/',    ':',
+                         ',', 'E',  '\0', '\x10', '\xA0', '\xB0', '\xB9', '\xFF'};
+  // As listings write sizes: digits up to column 22, then a blank.
+  for (const char* size : {" 1234567 ", "12345678 ", "       1 ", "    4804 ", "         "}) {
+    for (std::size_t place = 0; place < 9; ++place) {
+      for (char other : others) {
+        std::string line = listingLine(size, "07", "92");
+        line[14 + place] = other;
+        expectDecodedByTheRules(line);
+      }
+    }
+  }
+}
+
+// Blanks and digits in every order over the eight bytes: only blanks before digits are a size
+// as listings write it; inner and trailing blanks go to the general rules ('12 3' reads 123).
+TEST(DecodeLineFields, EveryMixOfBlanksAndDigitsReadsAsTheGeneralRulesReadIt) {
+  for (unsigned blanks = 0; blanks < 256; ++blanks) {
+    std::string size;
+    for (unsigned place = 0; place < 8; ++place)
+      size += (blanks >> place & 1) != 0 ? ' ' : static_cast<char>('1' + place);
+    expectDecodedByTheRules(listingLine(size + " ", "07", "92"));
+    expectDecodedByTheRules(listingLine(size + "5", "07", "92"));
+  }
+}
+
+// A line that ends at any place inside or after the fields.
+TEST(DecodeLineFields, ALineEndingAnywhereInTheFieldsFollowsTheGeneralRules) {
+  for (const std::string& full :
+       {listingLine("  1234567", "07", "92"), listingLine("     4804", "1%", "93"),
+        listingLine("      9E9", "07", "85")}) {
+    for (std::size_t length = 0; length <= full.size(); ++length)
+      expectDecodedByTheRules(std::string_view(full).substr(0, length));
+  }
+}
+
 TEST(IsAccepted, NeedsAYearOfOneOrMoreAndANonzeroMonth) {
   const struct {
     int year, month;

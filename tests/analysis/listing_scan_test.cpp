@@ -1,5 +1,6 @@
 #include "analysis/listing_scan.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/progress_indicator.h"
 #include "platform/files/files.h"
 #include "support/failure_code.h"
 #include "support/temp_folder.h"
@@ -103,6 +105,31 @@ TEST_F(ScanFixture, TalliesAcceptedLinesAndCopiesOtherYearsAsRead) {
   EXPECT_EQ(t.screen().regionBottom, 25);
 }
 
+// A month past December has no cell: the file counts in its year's totals and nowhere else,
+// and no cell of any year, the other years or the totals moves.
+TEST(ScanMonths, AMonthOutsideTheYearCountsInTheYearOnly) {
+  for (const char* month : {"13", "14", "99", "-1", "-9"}) {
+    for (const char* year : {"90", "91", "92", "93"}) {
+      const SeparateScan scan(listingLine("A", "     2048", month, year), "N");
+      ASSERT_EQ(scan.failure, 0);
+      const DateTallies& tallies = scan.tallies;
+      for (std::int16_t y = DateTallies::kFirstYear; y <= DateTallies::kLastYear; ++y) {
+        const YearTally& tally = tallies.year(y);
+        const bool counted = y == std::stoi(year);
+        EXPECT_EQ(tally.yearCount, counted ? 1 : 0) << month << "-" << year;
+        EXPECT_EQ(tally.yearK, counted ? 2 : 0) << month << "-" << year;
+        for (std::size_t cell = 0; cell < 12; ++cell) {
+          EXPECT_EQ(tally.monthCount[cell], 0) << month << "-" << year << " cell " << cell;
+          EXPECT_EQ(tally.monthK[cell], 0) << month << "-" << year << " cell " << cell;
+        }
+      }
+      EXPECT_EQ(tallies.otherCount, 0);
+      EXPECT_EQ(tallies.otherK, 0);
+      EXPECT_TRUE(scan.copied.empty());
+    }
+  }
+}
+
 TEST_F(ScanFixture, AnEmptyListingFailsAtTheFirstReadBelowWorking) {
   for (const std::string& bytes :
        {std::string(), std::string("\x1a") + listingLine("A", "1", "01", "92")}) {
@@ -173,19 +200,86 @@ TEST_F(ScanFixture, TheGifTestSkipsLinesWithTheCapitalsWhenAskedInEitherCase) {
   }
 }
 
-TEST_F(ScanFixture, TheIndicatorIsWrittenForEveryLineAndTurnsWithTheClock) {
+// The points of a line are found with its CR, a window of 64 bytes at a time, and a line
+// gathered over blocks is tested whole: a mark is found wherever the blocks and windows cut it.
+TEST(ListingScan, TheGifMarkIsFoundWhereverABlockOrAWindowCutsTheLine) {
+  const std::string gifLine = listingLine("PICTURE.GIF", "     1024", "01", "85");
+  const std::string longGifLine = listingLine("PICTURE", "     1024", "01", "85") +
+                                  std::string(40, ' ') + "NAMED.GIF";  // a mark past 64 bytes
+  const std::string other = listingLine("OTHER", "     1024", "01", "85");
+  for (const std::string& marked : {gifLine, longGifLine}) {
+    std::string bytes;
+    for (std::size_t lead = 0; lead < 70; ++lead)
+      bytes += std::string(lead, 'x') + "\r\n" + marked + "\r\n" + other + "\r\n";
+    WorkingFolder folder;
+    folder.write("LISTING.LST", bytes);
+    for (std::size_t blockSize : {3, 16, 37, 64, 65, 100, 4096}) {
+      TestConsole t;
+      DateTallies tallies;
+      std::size_t copied = 0;
+      LineReader listing(::open("LISTING.LST", O_RDONLY), blockSize);
+      scanListing(listing, t.console, "Y", tallies, [&](std::string_view line) {
+        EXPECT_EQ(line, other) << "block " << blockSize;
+        ++copied;
+      });
+      EXPECT_EQ(copied, 70u) << "block " << blockSize;
+    }
+  }
+}
+
+// Lines that each had to be read from the host (a block holds one line): every such line reads
+// the clock, so the indicator advances on the very line that comes more than a tenth later.
+TEST_F(ScanFixture, EachLineReadFromTheHostTurnsTheIndicatorWithTheClock) {
+  const std::string line = listingLine("A", "     1024", "01", "85") + "\r\n";
   std::string bytes;
-  for (int i = 0; i < 10; ++i) bytes += listingLine("A", "     1024", "01", "85") + "\r\n";
-  std::vector<int> shown;
+  for (int i = 0; i < 10; ++i) bytes += line;
   folder.write("LISTING.LST", bytes);
-  files.openForReading("LISTING.LST", 1);
+  LineReader listing(::open("LISTING.LST", O_RDONLY), line.size());
   t.console.setColours(3);
-  scanListing(files.reader(1), t.console, "N", tallies, [&](std::string_view) {
+  std::vector<int> shown;
+  scanListing(listing, t.console, "N", tallies, [&](std::string_view) {
     shown.push_back(t.screen().at(8, 15).character);
     EXPECT_EQ(t.screen().at(8, 15).foreground, 3);
     t.clock.seconds += 0.2;  // the next line is more than a tenth later
   });
   EXPECT_EQ(shown, (std::vector<int>{32, 250, 249, 111, 111, 249, 250, 32, 32, 250}));
+}
+
+// Lines from a block in memory take well under a millisecond together, so the indicator may read
+// the clock only every few of them: a person sees it turn at the same moments. It is still
+// written, with the cursor left after it, for every line; the character seen moves at most one
+// step along the text a line; and with every line due to advance it, it never stands still for
+// long (two advances may show the same character, so over twice the few lines).
+TEST_F(ScanFixture, LinesFromMemoryTurnTheIndicatorWithinAFewLinesOfTheClock) {
+  constexpr int kLines = 200;
+  constexpr std::size_t kMostLinesUnchanged = 2 * 16;
+  const std::string text(ProgressIndicator::kText, 8);
+  std::string bytes;
+  for (int i = 0; i < kLines; ++i) bytes += listingLine("A", "     1024", "01", "85") + "\r\n";
+  folder.write("LISTING.LST", bytes);
+  files.openForReading("LISTING.LST", 1);
+  t.console.setColours(3);
+  std::size_t place = 0;  // where in the text the character seen stands
+  std::size_t line = 0;
+  std::vector<std::size_t> changes;  // the lines on which the character seen changed
+  scanListing(files.reader(1), t.console, "N", tallies, [&](std::string_view) {
+    ++line;
+    const char shown = static_cast<char>(t.screen().at(8, 15).character);
+    EXPECT_EQ(t.screen().cursor, (Cursor{8, 16, true, 6, 7}));
+    if (shown != text[place]) {
+      do place = (place + 1) % 8;
+      while (text[place] == text[(place + 7) % 8]);
+      EXPECT_EQ(shown, text[place]) << "more than one step, line " << line;
+      changes.push_back(line);
+    }
+    t.clock.seconds += 0.2;  // every line is due to advance the indicator
+  });
+  changes.push_back(kLines);
+  std::size_t previous = 0;
+  for (std::size_t change : changes) {
+    EXPECT_LE(change - previous, kMostLinesUnchanged) << "unchanged up to line " << change;
+    previous = change;
+  }
 }
 
 // The expected tallies of a well-formed listing, found from its date columns alone.

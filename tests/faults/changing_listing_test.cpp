@@ -17,7 +17,7 @@ namespace morvantic {
 namespace {
 
 // A fake clock that does something to the listing at one of its readings: the scan reads the
-// clock for every line, so the action falls in the middle of the scan.
+// clock every few lines and at every block, so the action falls in the middle of the scan.
 class ActingClock : public FakeClock {
  public:
   int actAt = 0;

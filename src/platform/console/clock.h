@@ -55,7 +55,7 @@ class Clock {
   // midnight is seen.
   void findDay(std::int64_t epochSeconds) {
     dayStart_ = dayStartOf(epochSeconds);
-    nextDayStart_ = dayStart_ + 24 * 60 * 60;
+    nextDayStart_ = dayStart_ + std::int64_t{24} * 60 * 60;
   }
 
   ReadEpoch read_;

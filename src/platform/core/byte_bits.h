@@ -13,14 +13,14 @@ namespace morvantic {
 // listing are cut with a bit scan each instead of a library call each.
 inline constexpr std::size_t kByteBitsChunk = 64;
 
-// Bit i is set where chunk[i] equals byte. The chunk must be 16-byte aligned and all 64 bytes
-// readable.
+// Bit i is set where chunk[i] equals byte, for the 64 bytes from chunk (all readable, at any
+// alignment).
 inline std::uint64_t byteBits(const char* chunk, char byte) {
 #if defined(__SSE2__)
   const __m128i wanted = _mm_set1_epi8(byte);
   std::uint64_t bits = 0;
-  for (int part = 0; part < 4; ++part) {
-    const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(chunk + 16 * part));
+  for (std::ptrdiff_t part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + 16 * part));
     const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
     bits |= static_cast<std::uint64_t>(found) << (16 * part);
   }
@@ -30,6 +30,33 @@ inline std::uint64_t byteBits(const char* chunk, char byte) {
   for (std::size_t i = 0; i < kByteBitsChunk; ++i)
     bits |= static_cast<std::uint64_t>(chunk[i] == byte) << i;
   return bits;
+#endif
+}
+
+// The bits of two bytes in one chunk, found in one pass over it.
+struct ByteBitsPair {
+  std::uint64_t first = 0;
+  std::uint64_t second = 0;
+};
+
+// byteBits of both bytes, with one load of each part of the chunk.
+inline ByteBitsPair byteBitsPair(const char* chunk, char first, char second) {
+#if defined(__SSE2__)
+  const __m128i wantedFirst = _mm_set1_epi8(first);
+  const __m128i wantedSecond = _mm_set1_epi8(second);
+  ByteBitsPair bits;
+  for (std::ptrdiff_t part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + 16 * part));
+    const auto foundFirst =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wantedFirst)));
+    const auto foundSecond =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wantedSecond)));
+    bits.first |= static_cast<std::uint64_t>(foundFirst) << (16 * part);
+    bits.second |= static_cast<std::uint64_t>(foundSecond) << (16 * part);
+  }
+  return bits;
+#else
+  return {byteBits(chunk, first), byteBits(chunk, second)};
 #endif
 }
 

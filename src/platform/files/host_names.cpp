@@ -88,7 +88,7 @@ std::string findEntry(const std::string& folder, std::string_view part) {
 // typed "FILELIST.TXT") is never overwritten: a new file is created under the normalised name.
 std::string entryForWriting(const std::string& folder, std::string_view part) {
   if (entryExists(joinHostPath(folder, part))) return std::string(part);
-  const std::string normalised = normalisedPart(part);
+  std::string normalised = normalisedPart(part);
   // Creating the normalised name would replace this one anyway.
   if (entryExists(joinHostPath(folder, normalised))) return normalised;
   const auto found = entriesWhere(folder, [&](std::string_view entry) {

@@ -39,8 +39,11 @@ const char* find(const char* from, const char* to, char byte) {
   return found ? static_cast<const char*>(found) : to;
 }
 
-std::size_t alignedSize(std::size_t size) {
+// The block's allocation: whole pages, with room after the data for the last line's search
+// window.
+std::size_t allocationSize(std::size_t size) {
   if (size == 0) size = 1;
+  size += kByteBitsChunk;
   return (size + kAlignment - 1) / kAlignment * kAlignment;
 }
 }  // namespace
@@ -52,11 +55,11 @@ void LineReader::FreeAligned::operator()(char* block) const noexcept {
 LineReader::LineReader(int fd, std::size_t blockSize, BeforeWait beforeWait)
     : fd_(fd),
       blockSize_(blockSize == 0 ? 1 : blockSize),
-      block_(static_cast<char*>(std::aligned_alloc(kAlignment, alignedSize(blockSize)))) {
+      block_(static_cast<char*>(std::aligned_alloc(kAlignment, allocationSize(blockSize)))) {
   if (!block_) fail(FailureCode::DeviceIoError);
-  // The CR search reads whole chunks, past the end of the data: they hold zeros, never
-  // indeterminate bytes.
-  std::memset(block_.get(), 0, alignedSize(blockSize));
+  // The CR search reads whole windows, past the end of the data: they hold zeros or older
+  // data, never indeterminate bytes.
+  std::memset(block_.get(), 0, allocationSize(blockSize));
   next_ = end_ = nextNul_ = block_.get();
   struct stat info {};
   if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) beforeWait_ = std::move(beforeWait);
@@ -78,8 +81,8 @@ void LineReader::close() noexcept {
 bool LineReader::fill() {
   char* const block = block_.get();
   next_ = end_ = nextNul_ = block;
-  chunk_ = nullptr;
   if (dataEnded_) return false;
+  ++blockReads_;
   for (;;) {
     if (beforeWait_) beforeWait_();
     const ssize_t got = ::read(fd_, block, blockSize_);

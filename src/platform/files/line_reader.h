@@ -21,7 +21,7 @@ namespace morvantic {
 // a NUL or runs over the end of a block, so memory stays at one block plus the longest line.
 class LineReader {
  public:
-  static constexpr std::size_t kBlockSize = 256 * 1024;
+  static constexpr std::size_t kBlockSize = std::size_t{256} * 1024;
 
   // Takes ownership of fd. The block size is a parameter so that tests can cut small blocks.
   // When fd is not a regular file (a fifo, a device), beforeWait runs before every read.
@@ -49,6 +49,14 @@ class LineReader {
   }
   void close() noexcept;
 
+  // How many times the block has been read from the host. A caller that must notice time
+  // passing (a listing that arrives slowly) compares it between lines: a line that needed no
+  // read came from memory, at once.
+  std::uint64_t blockReads() const { return blockReads_; }
+  // False when the line last read holds no '.' for certain. The points are found with the
+  // carriage returns, so a caller looking for a text that holds one can pass over most lines.
+  bool lineMayHoldPoint() const { return lineMayHoldPoint_; }
+
  private:
   bool fill();
   bool atEndOfBlock();
@@ -57,37 +65,43 @@ class LineReader {
   void findNextNul();
 
   // The common case: the line at next_ (which is before end_) ends in the block and holds no
-  // NUL. It becomes a view into the block.
+  // NUL. It becomes a view into the block, and its line end is passed over.
   bool takeLineInBlock(std::string_view& line) {
     const char* const carriageReturn = nextCarriageReturn();
-    if (carriageReturn >= end_ || carriageReturn >= nextNul_) return false;
+    if (carriageReturn >= end_ || carriageReturn >= nextNul_) {
+      lineMayHoldPoint_ = true;  // the line is gathered elsewhere; its points are not known
+      return false;
+    }
     line = std::string_view(next_, static_cast<std::size_t>(carriageReturn - next_));
     next_ = carriageReturn + 1;
-    skipLineFeed_ = true;
+    // A LF right after the CR belongs to the line end. At the end of the block it can only be
+    // looked for once the next block has come.
+    if (next_ != end_) [[likely]]
+      next_ += *next_ == '\n' ? 1 : 0;
+    else
+      skipLineFeed_ = true;
     return true;
   }
 
-  // The first CR at or after next_ (which is before end_) in the block, or end_ (or a point past
-  // it) when there is none before end_. The bits of the chunk searched last are kept, so that the
-  // next line of the same chunk costs one bit scan.
+  // The first CR at or after next_ (which is before end_), or a point at or past end_ when there
+  // is none before end_. The 64 bytes from next_ are looked at in one step, which holds the whole
+  // of nearly every listing line. Whether a '.' lies between next_ and that CR goes to
+  // lineMayHoldPoint_ (for a longer line it is left true).
   const char* nextCarriageReturn() {
-    std::uintptr_t offset =
-        reinterpret_cast<std::uintptr_t>(next_) - reinterpret_cast<std::uintptr_t>(chunk_);
-    if (offset >= kByteBitsChunk) {
-      offset = reinterpret_cast<std::uintptr_t>(next_) % kByteBitsChunk;
-      chunk_ = next_ - offset;
-      chunkBits_ = byteBits(chunk_, '\r');
+    const ByteBitsPair found = byteBitsPair(next_, '\r', '.');
+    if (found.first != 0) [[likely]] {
+      lineMayHoldPoint_ = (found.second & ((found.first & (0 - found.first)) - 1)) != 0;
+      return next_ + __builtin_ctzll(found.first);
     }
-    std::uint64_t bits = chunkBits_ & (~std::uint64_t{0} << offset);
-    while (bits == 0) {
-      // The block is allocated in whole pages, so a chunk that begins before end_ is
-      // readable to its last byte.
-      if (chunk_ + kByteBitsChunk >= end_) return end_;
-      chunk_ += kByteBitsChunk;
-      bits = byteBits(chunk_, '\r');
-    }
-    chunkBits_ = bits;
-    return chunk_ + __builtin_ctzll(bits);
+    lineMayHoldPoint_ = true;
+    return nextCarriageReturnAfter(next_ + kByteBitsChunk);
+  }
+  // The same search on from a point, for a line longer than one window.
+  const char* nextCarriageReturnAfter(const char* from) const {
+    for (; from < end_; from += kByteBitsChunk)
+      if (const std::uint64_t bits = byteBits(from, '\r'); bits != 0)
+        return from + __builtin_ctzll(bits);
+    return end_;
   }
 
   int fd_;
@@ -101,10 +115,8 @@ class LineReader {
   const char* nextNul_ = nullptr;  // the first NUL at or after next_, or end_
   bool dataEnded_ = false;         // the physical end or a Ctrl-Z has been met
   bool skipLineFeed_ = false;      // the last line ended at CR; a LF right after it is its own
-  // The 64-byte chunk of the block that chunkBits_ describes (its CRs, as bits); null after a
-  // fill, when the block holds new bytes.
-  const char* chunk_ = nullptr;
-  std::uint64_t chunkBits_ = 0;
+  bool lineMayHoldPoint_ = true;
+  std::uint64_t blockReads_ = 0;
   std::string line_;       // the lines that cannot be views into the block
   BeforeWait beforeWait_;  // empty for a regular file, whose reads do not wait
 };

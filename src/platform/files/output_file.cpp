@@ -12,6 +12,8 @@
 namespace morvantic {
 
 OutputFile::OutputFile(int fd, BeforeWait beforeWait) : fd_(fd), buffer_(new char[kBufferSize]) {
+  room_ = buffer_.get();
+  roomEnd_ = buffer_.get() + kBufferSize;
   struct stat info {};
   if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) beforeWait_ = std::move(beforeWait);
 }
@@ -21,7 +23,7 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::write(std::string_view bytes) {
-  if (used_ + bytes.size() > kBufferSize) {
+  if (used() + bytes.size() > kBufferSize) {
     flush();
     if (bytes.size() >= kBufferSize) {
       writeAll(bytes.data(), bytes.size());
@@ -31,8 +33,8 @@ void OutputFile::write(std::string_view bytes) {
   append(bytes.data(), bytes.size());
 }
 
-void OutputFile::writeLine(std::string_view text) {
-  if (used_ + text.size() + 2 > kBufferSize) {
+void OutputFile::writeLineOutsideRoom(std::string_view text) {
+  if (used() + text.size() + 2 > kBufferSize) {
     write(text);
     write("\r\n");
     return;
@@ -42,14 +44,15 @@ void OutputFile::writeLine(std::string_view text) {
 }
 
 void OutputFile::flush() {
-  if (used_ == 0) return;
+  if (used() == 0) return;
   // The buffer is emptied whatever the write's outcome, so that a failing write is not
   // retried at the close.
   struct EmptyOnExit {
-    std::size_t& used;
-    ~EmptyOnExit() { used = 0; }
-  } emptyOnExit{used_};
-  writeAll(buffer_.get(), used_);
+    char*& room;
+    char* start;
+    ~EmptyOnExit() { room = start; }
+  } emptyOnExit{room_, buffer_.get()};
+  writeAll(buffer_.get(), used());
 }
 
 void OutputFile::writeAll(const char* bytes, std::size_t size) {
@@ -91,7 +94,7 @@ void OutputFile::closeQuietly() noexcept {
   }
   ::close(fd_);
   fd_ = -1;
-  used_ = 0;
+  room_ = buffer_.get();
 }
 
 }  // namespace morvantic

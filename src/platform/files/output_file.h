@@ -22,26 +22,27 @@ class OutputFile final : public OutputSink {
   OutputFile& operator=(const OutputFile&) = delete;
 
   void write(std::string_view bytes) override;
-  // A line that fits the buffer with its line end is appended in one step; otherwise the
-  // two writes, each of which may pass the buffer on and fail.
-  void writeLine(std::string_view text) override;
   void close() override;
   void closeQuietly() noexcept override;
 
   static constexpr std::size_t kBufferSize = 1 << 16;
 
  private:
+  // A line that fits the buffer with its line end is appended in one step (writeLine does
+  // that in place while it fits the free part); otherwise the two writes, each of which may
+  // pass the buffer on and fail.
+  void writeLineOutsideRoom(std::string_view text) override;
   void flush();
   void writeAll(const char* bytes, std::size_t size);
 
+  std::size_t used() const { return static_cast<std::size_t>(room_ - buffer_.get()); }
   void append(const char* bytes, std::size_t size) {
-    std::memcpy(buffer_.get() + used_, bytes, size);
-    used_ += size;
+    std::memcpy(room_, bytes, size);
+    room_ += size;
   }
 
   int fd_;
   std::unique_ptr<char[]> buffer_;
-  std::size_t used_ = 0;
   BeforeWait beforeWait_;  // empty for a regular file, whose writes do not wait
 };
 

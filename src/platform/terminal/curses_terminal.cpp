@@ -241,7 +241,8 @@ void CursesTerminal::settle() {
 }
 
 short CursesTerminal::pairOf(int foreground, int background) {
-  short& pair = pairs_[static_cast<std::size_t>(foreground * 8 + background)];
+  short& pair =
+      pairs_[static_cast<std::size_t>(foreground) * 8 + static_cast<std::size_t>(background)];
   if (pair != 0) return pair;
   // A terminal with too few pairs shows the rest in its own colours.
   if (nextPair_ >= COLOR_PAIRS || foreground >= COLORS) return 0;

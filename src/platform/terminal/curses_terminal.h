@@ -70,7 +70,7 @@ class CursesTerminal : public TerminalBackEnd {
   int cursorVisibility_ = -1;
   Shape shape_ = Shape::Unknown;
   ShapeStyle shapeStyle_ = ShapeStyle::None;
-  std::array<short, 16 * 8> pairs_{};
+  std::array<short, std::size_t{16} * 8> pairs_{};
   short nextPair_ = 1;
 };
 

@@ -262,21 +262,23 @@ DecodedKey decodeControlSequence(std::string_view bytes, bool burstEnded) {
     return {3, {}};
   }
   std::size_t at = 2;
-  while (at < bytes.size() && isParameter(bytes[at])) ++at;
+  // A sequence is cut at the same byte however its bytes were split between reads.
+  while (at < bytes.size() && at < kLongestSequence && isParameter(bytes[at])) ++at;
   const Parameters parameters = parseParameters(bytes.substr(2, at - 2));
   // rxvt ends its Shift forms in "$", which is otherwise an intermediate byte (as in a
   // terminal's reports, which go on to a final byte).
-  if (at < bytes.size() && bytes[at] == '$' && (at + 1 == bytes.size() || !isFinal(bytes[at + 1])))
-    return {at + 1, controlSequenceKey(parameters, '$')};
+  if (at < bytes.size() && at < kLongestSequence && bytes[at] == '$') {
+    if (at + 1 == bytes.size() && !burstEnded) return kIncomplete;
+    if (at + 1 == bytes.size() || !isFinal(bytes[at + 1]))
+      return {at + 1, controlSequenceKey(parameters, '$')};
+  }
   bool intermediates = false;
-  while (at < bytes.size() && isIntermediate(bytes[at])) {
+  while (at < bytes.size() && at < kLongestSequence && isIntermediate(bytes[at])) {
     intermediates = true;
     ++at;
   }
-  if (at >= bytes.size()) {
-    if (burstEnded || at >= kLongestSequence) return {at, {}};
-    return kIncomplete;
-  }
+  if (at >= kLongestSequence) return {at, {}};
+  if (at >= bytes.size()) return burstEnded ? DecodedKey{at, {}} : kIncomplete;
   if (!isFinal(bytes[at])) return {at, {}};  // cut short by a byte that belongs to the next key
   const std::size_t length = at + 1;
   if (intermediates) return {length, {}};
@@ -287,7 +289,10 @@ DecodedKey decodeControlSequence(std::string_view bytes, bool burstEnded) {
 // "Esc O" and a small letter.
 DecodedKey decodeSingleShift(std::string_view bytes, bool burstEnded) {
   std::size_t at = 2;
-  while (at < bytes.size() && ((bytes[at] >= '0' && bytes[at] <= '9') || bytes[at] == ';')) ++at;
+  while (at < bytes.size() && at < kLongestSequence &&
+         ((bytes[at] >= '0' && bytes[at] <= '9') || bytes[at] == ';'))
+    ++at;
+  if (at >= kLongestSequence) return {at, {}};
   if (at >= bytes.size()) return burstEnded ? DecodedKey{at, {}} : kIncomplete;
   const char final = bytes[at];
   if (!isFinal(final)) return {at, {}};

@@ -20,6 +20,8 @@ TerminalTypeLack terminalTypeLack() {
 
 const char* terminfoString(const char* name) {
   const char* value = tigetstr(name);
+  // The library answers (char*)-1 for a name that is not a string capability.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
 }
 

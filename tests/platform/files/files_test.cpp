@@ -28,6 +28,14 @@ class FilesTest : public ::testing::Test {
   WorkingDirectory inFolder{folder.path()};
   Files files;
 
+  // A typed name whose ".." parts climb one folder above the root from the temp folder.
+  std::string nameAboveTheRoot() const {
+    std::string name;
+    for (const auto& part : std::filesystem::path(folder.path()))
+      if (part != "/") name += "..\\";
+    return name + "..\\X";
+  }
+
   std::string readAll(int channel) {
     std::string lines;
     while (!files.reader(channel).atEnd())
@@ -94,10 +102,7 @@ TEST_F(FilesTest, FolderPartsAreMatchedLikeFilePartsWhateverTheHostCallsThem) {
 TEST_F(FilesTest, OpeningFailsWithTheHostsAnswer) {
   std::filesystem::create_directory(folder.at("sub"));
   folder.write("plain.lst", "x");
-  std::string aboveTheRoot;
-  for (const auto& part : std::filesystem::path(folder.path()))
-    if (part != "/") aboveTheRoot += "..\\";
-  aboveTheRoot += "..\\X";
+  const std::string aboveTheRoot = nameAboveTheRoot();
   const struct {
     std::string typed;
     bool forWriting;
@@ -134,6 +139,39 @@ TEST_F(FilesTest, OpeningFailsWithTheHostsAnswer) {
     EXPECT_FALSE(isOpen(local, kListing) || isOpen(local, kReport)) << c.typed;
   }
   EXPECT_EQ(folder.entries(), (std::set<std::string>{"plain.lst", "sub"}));
+}
+
+// The checks come in a fixed order: the channel's number, the name's form and drive, the
+// channel being free, a device that is not there, then the folder and the file.
+TEST_F(FilesTest, OpeningChecksTheChannelNumberThenTheNameThenTheChannelThenTheFolder) {
+  folder.write("plain.lst", "x");
+  const std::string aboveTheRoot = nameAboveTheRoot();
+  const struct {
+    int channel;
+    std::string typed;
+    int code;
+  } cases[] = {
+      {0, "A|B", 52},  // a bad number beats a bad name
+      {256, "con", 52},
+      {kListing, "A|B", 64},  // a name that cannot be a name beats a busy channel
+      {kListing, "D:X", 68},
+      {kListing, "con", 55},  // a busy channel beats the device, the folder and the file
+      {kListing, aboveTheRoot, 55},
+      {kListing, "nofolder\\x.lst", 55},
+      {kListing, "plain.lst", 55},
+      {kReport, "con", 68},  // a free channel: the device, then the folder
+      {kReport, aboveTheRoot, 64},
+      {kReport, "nofolder\\x.lst", 76},
+  };
+  files.openForReading("plain.lst", kListing);
+  for (const auto& c : cases) {
+    EXPECT_EQ(failureCodeOf([&] { files.openForWriting(c.typed, c.channel); }), c.code)
+        << c.typed << " on channel " << c.channel;
+    EXPECT_EQ(failureCodeOf([&] { files.openForReading(c.typed, c.channel); }), c.code)
+        << c.typed << " on channel " << c.channel;
+  }
+  EXPECT_TRUE(isOpen(files, kListing));
+  EXPECT_FALSE(isOpen(files, kReport));
 }
 
 TEST_F(FilesTest, WritingReplacesOnlyAFileNamedAsTypedButForCase) {

@@ -120,6 +120,41 @@ TEST(LineReader, ShortLinesOnEveryPlaceOfAChunkFollowTheRules) {
   }
 }
 
+// A line that holds a '.' is never said to hold none, wherever the point stands in the line,
+// the line in the block and the block's window; most lines without one are said to hold none.
+TEST(LineReader, KnowsWhichLinesHoldNoPoint) {
+  std::string bytes;
+  std::vector<bool> holdsPoint;
+  for (std::size_t length = 0; length < 140; ++length) {
+    for (std::size_t point = 0; point <= length; ++point) {
+      std::string line(length, 'x');
+      if (point < length) line[point] = '.';
+      bytes += line + (length % 3 == 0 ? "\r" : "\r\n");
+      holdsPoint.push_back(point < length);
+    }
+  }
+  for (std::size_t blockSize : {1, 64, 1000, 1 << 20}) {
+    TempFolder folder;
+    const auto file = folder.write("LISTING.LST", bytes);
+    LineReader reader(::open(file.c_str(), O_RDONLY), blockSize);
+    std::size_t line = 0;
+    std::size_t saidNone = 0;
+    do {
+      reader.readLine();
+      ASSERT_LT(line, holdsPoint.size());
+      if (holdsPoint[line]) {
+        EXPECT_TRUE(reader.lineMayHoldPoint()) << line << ", block " << blockSize;
+      }
+      if (!reader.lineMayHoldPoint()) ++saidNone;
+      ++line;
+    } while (!reader.atEnd());
+    EXPECT_EQ(line, holdsPoint.size());
+    if (blockSize >= 1000) {
+      EXPECT_GT(saidNone, 0u) << "block " << blockSize;
+    }
+  }
+}
+
 TEST(LineReader, ACrLfSplitAcrossBlocksIsOneLineEnd) {
   // With blocks of 4 bytes the CR is the last byte of the first block, the LF the first of the
   // next.

@@ -1,0 +1,76 @@
+// Feeds arbitrary terminal bytes to the key decoder, as the terminal hands them over, and checks
+// what holds for every input:
+// - a settled burst (no more bytes within the escape delay) is always used up, key by key,
+//   each step taking at least one byte and never more than it was given;
+// - a key decided while more bytes may still come does not change when they do come;
+// - a key code is a byte, or a NUL and a scan code.
+//
+// Input: one byte whose low bits say how many bytes at the end are the bytes that come later,
+// two sequences that a terminal's description adds (each up to its first NUL), then the burst.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/terminal/key_decoder.h"
+
+namespace {
+
+void check(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "key decoder: %s\n", what);
+  std::abort();
+}
+
+void checkKeyCode(const std::string& key) {
+  if (key.empty()) return;
+  check(key.size() == (key[0] == '\0' ? 2U : 1U), "a key code is a byte or NUL and a scan code");
+}
+
+std::string_view takeUpToNul(std::string_view& input) {
+  const std::size_t end = input.find('\0');
+  const std::string_view part = input.substr(0, end);
+  input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
+  return part;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::size_t laterLength = std::min<std::size_t>(data[0] & 0x0F, input.size());
+
+  morvantic::KeyDecoder decoder;
+  for (int added = 0; added < 2 && !input.empty(); ++added) {
+    const std::string_view sequence = takeUpToNul(input);
+    if (sequence.size() >= 2 && sequence[0] == '\x1b')
+      decoder.addSequence(std::string(sequence), "\t");
+  }
+  const std::string_view later = input.substr(input.size() - std::min(laterLength, input.size()));
+  const std::string_view burst = input.substr(0, input.size() - later.size());
+
+  std::string_view rest = burst;
+  while (!rest.empty()) {
+    const morvantic::DecodedKey waiting = decoder.decode(rest, false);
+    check(waiting.length <= rest.size(), "a key longer than its bytes");
+    checkKeyCode(waiting.key);
+    if (waiting.length > 0) {
+      const morvantic::DecodedKey extended =
+          decoder.decode(std::string(rest) + std::string(later), false);
+      check(extended.length == waiting.length && extended.key == waiting.key,
+            "a decided key changed when more bytes came");
+    }
+    const morvantic::DecodedKey settled = decoder.decode(rest, true);
+    check(settled.length >= 1 && settled.length <= rest.size(), "a settled burst not used up");
+    checkKeyCode(settled.key);
+    if (waiting.length > 0)
+      check(settled.length == waiting.length && settled.key == waiting.key,
+            "a decided key changed when the burst ended");
+    rest.remove_prefix(settled.length);
+  }
+  return 0;
+}

@@ -1,0 +1,74 @@
+#include "list/list_options.h"
+
+#include <array>
+#include <string_view>
+
+namespace morvantic::list {
+
+namespace {
+
+struct LongOption {
+  std::string_view name;
+  bool ListOptions::*flag;
+};
+
+constexpr std::array<LongOption, 3> kLongOptions = {{
+    {"recursive", &ListOptions::recursive},
+    {"help", &ListOptions::help},
+    {"version", &ListOptions::version},
+}};
+
+// Sets the flag of the long option (without its "--"); the usage error otherwise.
+std::string takeLongOption(std::string_view name, ListOptions& options) {
+  if (name.find('=') != std::string_view::npos) {
+    const std::string_view bare = name.substr(0, name.find('='));
+    for (const LongOption& option : kLongOptions)
+      if (option.name == bare) return "option '--" + std::string(bare) + "' takes no value";
+  }
+  const LongOption* match = nullptr;
+  for (const LongOption& option : kLongOptions) {
+    if (option.name == name) {
+      match = &option;
+      break;
+    }
+    if (option.name.substr(0, name.size()) == name) {
+      if (match != nullptr) return "option '--" + std::string(name) + "' is ambiguous";
+      match = &option;
+    }
+  }
+  if (match == nullptr) return "unknown option '--" + std::string(name) + "'";
+  options.*(match->flag) = true;
+  return {};
+}
+
+std::string takeShortOptions(std::string_view letters, ListOptions& options) {
+  for (const char letter : letters) {
+    if (letter != 'r') return "unknown option '-" + std::string(1, letter) + "'";
+    options.recursive = true;
+  }
+  return {};
+}
+
+}  // namespace
+
+ParsedOptions parseListOptions(const std::vector<std::string>& arguments) {
+  ParsedOptions parsed;
+  bool optionsEnded = false;
+  for (const std::string& argument : arguments) {
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      parsed.options.folders.push_back(argument);
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else {
+      parsed.usageError =
+          argument[1] == '-'
+              ? takeLongOption(std::string_view(argument).substr(2), parsed.options)
+              : takeShortOptions(std::string_view(argument).substr(1), parsed.options);
+      if (!parsed.usageError.empty()) return parsed;
+    }
+  }
+  if (parsed.options.folders.empty()) parsed.options.folders.emplace_back(".");
+  return parsed;
+}
+
+}  // namespace morvantic::list

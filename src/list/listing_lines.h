@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace morvantic::list {
+
+// The smallest size whose K no longer fits the analysis's 16 bits (32,767.5 K rounds up).
+inline constexpr std::int64_t kFirstSizeTooLarge = 33'553'920;
+
+// A file's modification time in local time, as a listing row shows it.
+struct RowDate {
+  int year = 0;  // the full year; the row shows its last two digits
+  int month = 0;
+  int day = 0;
+  int hour = 0;  // 0-23
+  int minute = 0;
+};
+
+// The year's last two digits, as a row shows them.
+inline int twoDigitYear(int year) {
+  return (year % 100 + 100) % 100;
+}
+
+// Whether a row of the year would put the file into the wrong tables: its last two digits are
+// those of 1990 to 1993, but its century is another.
+bool misreadsAsTabulatedYear(int year);
+
+// The host name as a row shows it: its 8.3 form in capitals, with any control byte (which
+// could end the line or the listing early) written as "_".
+std::string listedName(std::string_view hostName);
+
+// Appends one file row and its CR LF: the name left-aligned in columns 1-12, the size
+// right-aligned to column 22, the date MM-DD-YY in columns 24-31 and the time as "hh:mma".
+// The name must be a listedName and the size below kFirstSizeTooLarge.
+void appendFileRow(std::string& out, std::string_view name, std::int64_t size, const RowDate& date);
+
+// The folder's name in the form's terms: "C:\" and the host path's parts in their 8.3 form,
+// joined by backslashes. The host path is absolute.
+std::string driveFormOf(std::string_view hostPath);
+// The name of a folder inside the folder named, in the same form.
+std::string driveFormOf(std::string_view folderForm, std::string_view hostName);
+
+// The lines that are no file row; each ends with CR LF. Each reads as no file to the analysis:
+// where the plain text would read a year and a month (or fail), its value goes on from
+// column 32, behind blanks.
+std::string headingLine(std::string_view folderForm);
+std::string countLine(std::uint64_t files, std::uint64_t bytes);
+std::string totalHeadingLine();
+std::string blankLine();
+
+// Whether the analysis reads the line (without its line end) as no file, and without failing.
+bool readsAsNoFile(std::string_view line);
+
+}  // namespace morvantic::list

@@ -1,0 +1,62 @@
+// morvantic-list: writes a listing of folders in the fixed columns that Morvantic reads.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "list/list_messages.h"
+#include "list/list_options.h"
+#include "list/lister.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: morvantic-list [-r] [FOLDER ...]\n"
+    "Write a listing of each FOLDER (the current one when none is given) to standard output,\n"
+    "in the fixed columns that morvantic reads, with CR LF line ends.\n"
+    "\n"
+    "  -r, --recursive  list every folder below each FOLDER too\n"
+    "      --help       show this help and exit\n"
+    "      --version    show the version and exit\n"
+    "\n"
+    "Files of 33,553,920 bytes or more, and files dated in a year that the listing would show\n"
+    "as 90 to 93 of another century, are left out with a warning. Symbolic links are not\n"
+    "followed; special files are left out.\n"
+    "\n"
+    "Exit status: 0 when everything was listed, 1 when something could not be listed (the rest\n"
+    "is written), 2 for a usage error.\n"
+    "\n"
+    "Example: morvantic-list -r /mnt/cdrom > CDROM.LST\n";
+
+// One open folder per level of the tree: allow as many as the host lets the process have.
+void raiseOpenFileLimit() {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace morvantic::list;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const ParsedOptions parsed = parseListOptions(arguments);
+  if (!parsed.usageError.empty()) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgramName.data(),
+                 parsed.usageError.c_str(), kProgramName.data());
+    return kBadUsage;
+  }
+  if (parsed.options.help) {
+    std::fputs(kUsage, stdout);
+    return std::fflush(stdout) == 0 ? kListed : kPartlyListed;
+  }
+  if (parsed.options.version) {
+    std::printf("%s (Morvantic) %s\n", kProgramName.data(), MORVANTIC_VERSION);
+    return std::fflush(stdout) == 0 ? kListed : kPartlyListed;
+  }
+  raiseOpenFileLimit();
+  return runLister(parsed.options, STDOUT_FILENO, STDERR_FILENO);
+}

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Installs a build into scratch folders, with a prefix and staged through DESTDIR, then as the
+# Debian package unpacked into a scratch root, and checks each: the file list, the manual pages
+# (groff prints nothing), and the installed programs answering --version.
+#   tests/install/check_install.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+status=0
+
+expected_files() {
+  local prefix=$1
+  printf '%s\n' \
+    "$prefix/bin/morvantic" \
+    "$prefix/bin/morvantic-list" \
+    "$prefix/share/doc/morvantic/README.md" \
+    "$prefix/share/doc/morvantic/SAMPLE.LST" \
+    "$prefix/share/man/man1/morvantic-list.1" \
+    "$prefix/share/man/man1/morvantic.1"
+}
+
+# check ROOT PREFIX WHAT: the files below ROOT are exactly those of PREFIX.
+check() {
+  local root=$1 prefix=$2 what=$3
+  local before=$status found
+  found=$(cd "$root" && find . -type f -o -type l | sed 's|^\.||' | sort)
+  if [[ "$found" != "$(expected_files "$prefix")" ]]; then
+    echo "FAIL $what: installed files differ" >&2
+    diff <(expected_files "$prefix") <(echo "$found") >&2 || true
+    status=$((status + 1))
+    return
+  fi
+  local page lint
+  for page in "$root$prefix"/share/man/man1/*.1; do
+    lint=$(groff -man -ww -z "$page" 2>&1)
+    if [[ -n "$lint" ]]; then
+      echo "FAIL $what: groff on ${page##*/}:" >&2
+      echo "$lint" >&2
+      status=$((status + 1))
+    fi
+  done
+  local program
+  for program in morvantic morvantic-list; do
+    [[ -x "$root$prefix/bin/$program" ]] || { echo "FAIL $what: $program not executable" >&2; status=$((status + 1)); }
+  done
+  if [[ "$("$root$prefix/bin/morvantic-list" --version)" != "morvantic-list (Morvantic) "* ]]; then
+    echo "FAIL $what: the installed morvantic-list does not run" >&2
+    status=$((status + 1))
+  fi
+  if [[ $status -eq $before ]]; then echo "ok   $what"; fi
+}
+
+cmake --install "$build" --prefix "$scratch/prefix/opt/mvt" >/dev/null
+check "$scratch/prefix" /opt/mvt "cmake --install --prefix"
+
+DESTDIR="$scratch/staged" cmake --install "$build" --prefix /usr >/dev/null
+check "$scratch/staged" /usr "cmake --install with DESTDIR"
+
+(cd "$build" && cpack -G DEB -B "$scratch/package" >/dev/null)
+packages=("$scratch"/package/*.deb)
+if [[ ${#packages[@]} -ne 1 || ! -f "${packages[0]}" ]]; then
+  echo "FAIL cpack -G DEB: no single package made" >&2
+  exit 1
+fi
+dpkg-deb -x "${packages[0]}" "$scratch/unpacked"
+check "$scratch/unpacked" /usr "the package $(basename "${packages[0]}")"
+if [[ "$(dpkg-deb -f "${packages[0]}" Package)" != morvantic ]]; then
+  echo "FAIL the package is not named morvantic" >&2
+  status=$((status + 1))
+fi
+exit $((status > 0))

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "analysis/line_fields.h"
+#include "list/lister_harness.h"
+#include "platform/files/file_names.h"
+#include "platform/files/host_names.h"
+#include "support/failure_code.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
+
+namespace morvantic::list {
+namespace {
+
+struct TreeFile {
+  const char* path;  // below the tree's top
+  std::int64_t size;
+  int year, month;  // 0: the current year and month
+};
+
+// Every kind of name, size and date the listing must carry through to the report.
+const TreeFile kTree[] = {
+    {"readme.txt", 0, 1990, 1},
+    {"filelisting.txt", 511, 1990, 6},  // a long name
+    {"Picture.gif", 512, 1991, 2},      // lower case
+    {"LOGO.GIF", 1536, 1991, 2},
+    {"archive.tar.gz", 33553919, 1992, 12},  // the largest size a row can hold
+    {"my letter.doc", 1536, 1993, 7},
+    {"disk 1/notes.TXT", 4096, 1992, 3},
+    {"disk 1/12-1993/setup.exe", 35921, 1993, 12},
+    {"disk 1/12-1993/deep/er/scan.gif", 120345, 1990, 6},
+    {"old/oldtool.com", 9326, 1989, 4},
+    {"old/future.txt", 1024, 1994, 1},
+    {"old/y2k.txt", 2048, 2000, 1},  // reads as year 00: not counted at all
+    {"old/today.txt", 3000, 0, 0},
+};
+
+// The year and month a test file carries, and its time.
+std::pair<int, int> dateOf(const TreeFile& file, std::time_t& when) {
+  if (file.year != 0) {
+    when = localNoon(file.year, file.month, 15);
+    return {file.year, file.month};
+  }
+  when = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&when, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1};
+}
+
+bool isGifName(std::string_view path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  return name.size() >= 4 && sameButForCase(name.substr(name.size() - 4), ".gif");
+}
+
+// The report's figures, worked out from the tree: each file's K is its size / 1024 rounded to
+// the nearest whole number, halves to even.
+ReportFigures expectedFigures(bool excludeGif) {
+  ReportFigures expected;
+  for (int year = 1990; year <= 1993; ++year)
+    for (int month = 1; month <= 12; ++month) expected.months[{year, month}] = {};
+  for (const TreeFile& file : kTree) {
+    if (excludeGif && isGifName(file.path)) continue;
+    std::time_t when = 0;
+    const auto [year, month] = dateOf(file, when);
+    if (year == 2000) continue;
+    const auto kilobytes = static_cast<long>(std::nearbyint(static_cast<double>(file.size) / 1024));
+    ++expected.grandTotal.files;
+    expected.grandTotal.kilobytes += kilobytes;
+    if (year >= 1990 && year <= 1993) {
+      MonthFigures& figures = expected.months[{year, month}];
+      ++figures.files;
+      figures.kilobytes += kilobytes;
+    } else {
+      std::tm local{};
+      ::localtime_r(&when, &local);
+      const std::string name = normalisedPart(std::filesystem::path(file.path).filename().string());
+      char start[40];
+      std::snprintf(start, sizeof start, "%-12s%10lld %02d-%02d-%02d", name.c_str(),
+                    static_cast<long long>(file.size), month, local.tm_mday, year % 100);
+      expected.otherYearLines.emplace_back(start);
+    }
+  }
+  std::sort(expected.otherYearLines.begin(), expected.otherYearLines.end());
+  return expected;
+}
+
+// Root may read every folder; only an ordinary user meets a refusal.
+bool canRunAsOrdinaryUser() {
+  if (::geteuid() != 0) return true;
+  const pid_t child = ::fork();
+  if (child == 0)
+    ::_exit(::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0 ? 0 : 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The tree of kTree, with a link to a file, a link to a folder, a named pipe and (when the lister
+// can run as an ordinary user) a folder that may not be read, none of which may count.
+struct TestTree {
+  explicit TestTree(bool withLockedFolder) {
+    ::chmod(scratch.path().c_str(), 0755);  // for `nobody`
+    for (const TreeFile& file : kTree) {
+      std::time_t when = 0;
+      dateOf(file, when);
+      makeFile(top + "/" + file.path, file.size, when);
+    }
+    std::filesystem::create_symlink("readme.txt", top + "/readme.lnk");
+    std::filesystem::create_directory_symlink("disk 1", top + "/disk 2");
+    if (::mkfifo((top + "/pipe").c_str(), 0644) != 0) std::abort();
+    if (withLockedFolder) {
+      makeFile(top + "/locked/secret.txt", 1024, localNoon(1991, 5, 15));
+      ::chmod((top + "/locked").c_str(), 0);
+    }
+  }
+  ~TestTree() { ::chmod((top + "/locked").c_str(), 0755); }
+  TempFolder scratch;
+  std::string top = scratch.at("DISKS");
+};
+
+// Runs Morvantic on the listing as a user would: the form filled in, F10, the report read.
+std::string reportOn(const std::string& listing, const std::string& gifAnswer) {
+  WorkingFolder folder;
+  folder.write("LIST.LST", listing);
+  ProgramRun run(formKeys("LIST.LST", "REPORT.TXT", gifAnswer));
+  EXPECT_EQ(run.row(8), "  Finished....");
+  return folder.read("REPORT.TXT");
+}
+
+void expectFigures(const std::string& report, const ReportFigures& expected) {
+  ReportFigures figures = readReport(report);
+  for (std::string& line : figures.otherYearLines) line = line.substr(0, 31);
+  std::sort(figures.otherYearLines.begin(), figures.otherYearLines.end());
+  EXPECT_EQ(figures.months, expected.months) << report;
+  EXPECT_EQ(figures.otherYearLines, expected.otherYearLines);
+  EXPECT_EQ(figures.grandTotal, expected.grandTotal);
+}
+
+TEST(ListerRun, TheReportOnTheListingCountsExactlyTheTreesFilesPerMonth) {
+  const bool locked = canRunAsOrdinaryUser();
+  if (!locked)
+    std::fprintf(stderr, "(no ordinary user to run as: the refused folder is left out)\n");
+  const TestTree tree(locked);
+  const ListerRun run = runListerBinary({"-r", tree.top}, tree.scratch.path(), true);
+  ASSERT_NE(run.status, 200);
+  if (locked) {
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "morvantic-list: cannot open folder '" + tree.top + "/locked': Permission denied\n");
+  } else {
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+  }
+  expectFigures(reportOn(run.out, "N"), expectedFigures(false));
+  expectFigures(reportOn(run.out, "Y"), expectedFigures(true));
+}
+
+TEST(ListerRun, EveryLineEndsWithCarriageReturnAndLineFeedAndOnlyRowsCount) {
+  const TestTree tree(false);
+  const ListerRun run = runListerBinary({"--recursive", tree.top}, tree.scratch.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_GE(run.out.size(), 2u);
+  EXPECT_EQ(run.out.substr(run.out.size() - 2), "\r\n");
+  std::size_t lineFeeds = 0, rows = 0, headings = 0;
+  for (std::size_t i = 0; i < run.out.size(); ++i)
+    if (run.out[i] == '\n') {
+      ++lineFeeds;
+      EXPECT_TRUE(i > 0 && run.out[i - 1] == '\r') << "a bare line feed at byte " << i;
+    }
+  for (const std::string& line : crlfLinesOf(run.out)) {
+    const bool heading = line.rfind("Directory of ", 0) == 0;
+    const bool noFile = heading || line.empty() || line == "Total files listed:" ||
+                        line.find(" file(s) ") != std::string::npos;
+    LineFields fields;
+    EXPECT_EQ(failureCodeOf([&] { fields = decodeLineFields(line); }), 0) << line;
+    if (noFile)
+      EXPECT_FALSE(isAccepted(fields)) << line;
+    else
+      EXPECT_NE(fields.month, 0) << "a file row: " << line;
+    headings += heading;
+    rows += !noFile;
+  }
+  EXPECT_EQ(crlfLinesOf(run.out).size(), lineFeeds);
+  // Every file gives one row with a month (2000's with year 0), every folder a heading: the
+  // top, "disk 1", "12-1993", "deep", "er" and "old".
+  EXPECT_EQ(rows, std::size(kTree));
+  EXPECT_EQ(headings, 6u);
+}
+
+TEST(ListerRun, HeadingsNameTheFoldersAsTheFormFindsThem) {
+  const TestTree tree(false);
+  const ListerRun run = runListerBinary({"-r", tree.top}, tree.scratch.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> found;
+  for (const std::string& line : crlfLinesOf(run.out)) {
+    if (line.rfind("Directory of", 0) != 0) continue;
+    const std::string form = line.substr(line.find("C:\\"));
+    found.push_back(hostFolderOf(parseTypedName(form + "\\")));
+  }
+  std::vector<std::string> expected;
+  for (const char* folder : {"", "/disk 1", "/disk 1/12-1993", "/disk 1/12-1993/deep",
+                             "/disk 1/12-1993/deep/er", "/old"})
+    expected.push_back(std::filesystem::canonical(tree.top).string() + folder);
+  std::sort(found.begin(), found.end());
+  for (std::string& folder : found)
+    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  EXPECT_EQ(found, expected);
+}
+
+TEST(ListerRun, FilesTooLargeForARowAreLeftOutByNameAndTheStatusSaysSo) {
+  TempFolder scratch;
+  const std::string top = scratch.at("BIG");
+  makeFile(top + "/fits.dat", 33553919, localNoon(1992, 4, 15));
+  makeFile(top + "/toolarge.dat", 33553920, localNoon(1992, 4, 15));
+  makeFile(top + "/century.dat", 10, localNoon(2091, 4, 15));
+  const ListerRun run = runListerBinary({top}, scratch.path());
+  EXPECT_EQ(run.status, 1);
+  std::vector<std::string> messages;
+  for (std::size_t start = 0, end; (end = run.err.find('\n', start)) != std::string::npos;
+       start = end + 1)
+    messages.push_back(run.err.substr(start, end - start));
+  std::sort(messages.begin(), messages.end());
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{
+                "morvantic-list: left out '" + top +
+                    "/century.dat': dated 2091, which the analysis would count as 1991",
+                "morvantic-list: left out '" + top +
+                    "/toolarge.dat': 33553920 bytes, more than the 33,553,919 that a listing row "
+                    "can hold"}));
+  EXPECT_NE(run.out.find("FITS.DAT      33553919 04-15-92"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("TOOLARGE"), std::string::npos);
+  EXPECT_EQ(run.out.find("CENTURY"), std::string::npos);
+  EXPECT_NE(run.out.find("        1 file(s)   33553919 bytes\r\n"), std::string::npos);
+  ReportFigures figures = readReport(reportOn(run.out, "N"));
+  EXPECT_EQ(figures.grandTotal, (MonthFigures{1, 32767}));
+}
+
+TEST(ListerRun, UsageErrorsHelpAndVersionFollowTheCommandLineConventions) {
+  TempFolder scratch;
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    bool helpOnOutput;
+    const char* errorStart;  // the start of standard error
+  } cases[] = {
+      {{"--help"}, 0, true, ""},
+      {{"--bogus"},
+       2,
+       false,
+       "morvantic-list: unknown option '--bogus'\nTry 'morvantic-list --help'"},
+      {{"-x", "."}, 2, false, "morvantic-list: unknown option '-x'\n"},
+      {{scratch.at("missing")}, 1, false, "morvantic-list: cannot open folder '"},
+  };
+  for (const auto& c : cases) {
+    const ListerRun run = runListerBinary(c.arguments, scratch.path());
+    const std::string shown = ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(run.status, c.status) << shown;
+    EXPECT_EQ(run.out.rfind("Usage: morvantic-list [-r] [FOLDER ...]\n", 0) == 0, c.helpOnOutput)
+        << shown;
+    EXPECT_EQ(run.err.rfind(c.errorStart, 0), 0u) << shown << ": " << run.err;
+  }
+  const ListerRun full = runListerBinary({scratch.path()}, scratch.path(), false, "/dev/full");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err,
+            "morvantic-list: cannot write the listing to 'standard output': No space left on "
+            "device\n");
+  const ListerRun version = runListerBinary({"--version"}, scratch.path());
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("morvantic-list (Morvantic) ", 0), 0u) << version.out;
+}
+
+}  // namespace
+}  // namespace morvantic::list
