@@ -3,7 +3,8 @@
 // - a settled burst (no more bytes within the escape delay) is always used up, key by key,
 //   each step taking at least one byte and never more than it was given;
 // - a key decided while more bytes may still come does not change when they do come;
-// - a key code is a byte, or a NUL and a scan code.
+// - a key code is a byte, or a NUL and a scan code; a modified key adds one byte of modifier
+//   bits (1 to 63).
 //
 // Input: one byte whose low bits say how many bytes at the end are the bytes that come later,
 // two sequences that a terminal's description adds (each up to its first NUL), then the burst.
@@ -27,7 +28,10 @@ void check(bool holds, const char* what) {
 
 void checkKeyCode(const std::string& key) {
   if (key.empty()) return;
-  check(key.size() == (key[0] == '\0' ? 2U : 1U), "a key code is a byte or NUL and a scan code");
+  const std::size_t plain = key[0] == '\0' ? 2U : 1U;
+  const auto last = static_cast<unsigned char>(key.back());
+  check(key.size() == plain || (key.size() == plain + 1 && last >= 1 && last <= 63),
+        "a key code is a byte or NUL and a scan code, and maybe modifier bits");
 }
 
 std::string_view takeUpToNul(std::string_view& input) {

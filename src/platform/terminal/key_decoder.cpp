@@ -114,15 +114,18 @@ int modifierBits(int parameter) {
   return parameter > 1 ? (parameter - 1) & ~(64 | 128) : 0;
 }
 
-// The key pressed with the modifiers of the parameter. Shift on Tab is Shift-Tab, which
-// already holds its Shift.
+// The key pressed with the modifiers of the parameter, added to those it may already carry
+// (Esc before a modified sequence adds Alt). Shift on Tab is Shift-Tab, which already holds
+// its Shift.
 std::string withModifiers(const std::string& key, int parameter) {
   int bits = modifierBits(parameter);
   if (key.empty() || bits == 0) return key;
-  if (key == Key::Tab && (bits & Key::Modifier::Shift) != 0)
-    return withModifiers(Key::ShiftTab, 1 + (bits & ~Key::Modifier::Shift));
-  if (key == Key::ShiftTab) bits &= ~Key::Modifier::Shift;
-  return bits == 0 ? key : Key::modified(key, bits);
+  const std::size_t plainLength = key[0] == '\0' ? 2 : 1;
+  std::string plain = key.substr(0, plainLength);
+  if (key.size() > plainLength) bits |= static_cast<unsigned char>(key[plainLength]);
+  if (plain == Key::Tab && (bits & Key::Modifier::Shift) != 0) plain = Key::ShiftTab;
+  if (plain == Key::ShiftTab) bits &= ~Key::Modifier::Shift;
+  return bits == 0 ? plain : Key::modified(plain, bits);
 }
 
 // The key of a character code in the kitty and modifyOtherKeys forms, modifiers aside.
@@ -182,7 +185,7 @@ struct Parameters {
   bool plain = true;  // digits, ';' and ':' only, as keys send them
 
   long at(std::size_t index, long absent) const {
-    return index < count && value[index] != 0 ? value[index] : absent;
+    return index < count && index < kKept && value[index] != 0 ? value[index] : absent;
   }
 };
 
@@ -215,6 +218,7 @@ Parameters parseParameters(std::string_view text) {
   if (any) {
     store();
     parameters.count = index + 1;
+    if (parameters.count > Parameters::kKept) parameters.plain = false;  // no key sends so many
   }
   return parameters;
 }
@@ -297,6 +301,7 @@ DecodedKey decodeSingleShift(std::string_view bytes, bool burstEnded) {
   const char final = bytes[at];
   if (!isFinal(final)) return {at, {}};
   const Parameters parameters = parseParameters(bytes.substr(2, at - 2));
+  if (parameters.count > 2) return {at + 1, {}};
   // The modifier is the last number: "Esc O 5 A" and "Esc O 1 ; 5 A" alike.
   const int modifiers =
       parameters.count == 0 ? 1 : static_cast<int>(parameters.at(parameters.count - 1, 1));

@@ -71,6 +71,7 @@ TEST(KeyDecoder, SwallowsWhatNoKeyOfThisProgramSends) {
       {"\x1b[99~", {}},             // an unknown key number
       {"\x1b[?1;2c", {}},           // a terminal's answer, not a key
       {"\x1b[?1;2$y", {}},          // likewise
+      {"\x1bO1;2;3;4;5;6A", {}},    // more numbers than a key sends
       {"\x1b[200~ab", {"a", "b"}},  // the start of a paste; the text stays
       {"\x1b[1;5", {}},             // cut short, the escape delay having passed
       {"\x1b[", {}},
@@ -139,6 +140,7 @@ TEST(KeyDecoder, GivesEachModifiedKeyACodeOfItsOwn) {
       {"\x1b\r", Key::modified(Key::Enter, Alt)},
       {"\x1b\x1b[A", Key::modified(Key::Up, Alt)},
       {"\x1b\x1b[21~", Key::modified(Key::F10, Alt)},
+      {"\x1b\x1b[1;5A", Key::modified(Key::Up, Alt + Ctrl)},  // Esc adds Alt to its modifiers
       {"\x1b\xc3\xa9", Key::modified("\x82", Alt)},
   };
   KeyDecoder decoder;
