@@ -116,10 +116,12 @@ int modifierBits(int parameter) {
 
 // The key pressed with the modifiers of the parameter, added to those it may already carry
 // (Esc before a modified sequence adds Alt). Shift on Tab is Shift-Tab, which already holds
-// its Shift.
+// its Shift. A parameter with bits beyond the six modifiers is no key.
 std::string withModifiers(const std::string& key, int parameter) {
   int bits = modifierBits(parameter);
   if (key.empty() || bits == 0) return key;
+  // Bits above the six modifiers that terminals send name no key this program knows.
+  if (bits > 63) return {};
   const std::size_t plainLength = key[0] == '\0' ? 2 : 1;
   std::string plain = key.substr(0, plainLength);
   if (key.size() > plainLength) bits |= static_cast<unsigned char>(key[plainLength]);

@@ -68,10 +68,12 @@ TEST(KeyDecoder, SwallowsWhatNoKeyOfThisProgramSends) {
     const char* bytes;
     Keys keys;
   } cases[] = {
-      {"\x1b[99~", {}},             // an unknown key number
-      {"\x1b[?1;2c", {}},           // a terminal's answer, not a key
-      {"\x1b[?1;2$y", {}},          // likewise
-      {"\x1bO1;2;3;4;5;6A", {}},    // more numbers than a key sends
+      {"\x1b[99~", {}},           // an unknown key number
+      {"\x1b[?1;2c", {}},         // a terminal's answer, not a key
+      {"\x1b[?1;2$y", {}},        // likewise
+      {"\x1bO1;2;3;4;5;6A", {}},  // more numbers than a key sends
+      {"\x1b[1;321;2~", {}},      // modifier bits beyond those a terminal sends
+      {"\x1b[1;257A", {}},
       {"\x1b[200~ab", {"a", "b"}},  // the start of a paste; the text stays
       {"\x1b[1;5", {}},             // cut short, the escape delay having passed
       {"\x1b[", {}},
