@@ -124,7 +124,7 @@ Opening ArchiveReader::open() {
   start(false);
   if (archive_ == nullptr) return Opening::failed;
   if (outer_ != nullptr) return openNested();
-  if (archive_read_open1(archive_) == ARCHIVE_OK) return Opening::archive;
+  if (openArchive()) return Opening::archive;
   return readError_ != 0 || budget_.spent() ? Opening::failed : Opening::notArchive;
 }
 
@@ -134,7 +134,7 @@ Opening ArchiveReader::open() {
 Opening ArchiveReader::openNested() {
   while (preRead_ < kSevenZipSignature.size()) {
     const la_ssize_t n =
-        archive_read_data(outer_->archive_, block_.data() + preRead_, block_.size() - preRead_);
+        archive_read_data(outer_->archive_, block_.data() + preRead_, kFilteredSlice - preRead_);
     if (n < 0) {
       outerError_ = outer_->errorText();
       return Opening::failed;
@@ -150,7 +150,7 @@ Opening ArchiveReader::openNested() {
     return Opening::notReadableNested;
   startsLikeProgram_ = first.substr(0, 2) == "MZ";
   if (startsLikeProgram_) watchForSelfExtractor(first);
-  if (archive_read_open1(archive_) == ARCHIVE_OK) return Opening::archive;
+  if (openArchive()) return Opening::archive;
   if (!outerError_.empty() || budget_.spent()) return Opening::failed;
   return sevenZipOrSelfExtractor() ? Opening::notReadableNested : Opening::notArchive;
 }
@@ -187,7 +187,14 @@ bool ArchiveReader::reopenByLocalHeaders() {
   blockFilled_ = 0;
   filterOutputCharged_ = 0;
   start(true);
-  return archive_ != nullptr && archive_read_open1(archive_) == ARCHIVE_OK;
+  return archive_ != nullptr && openArchive();
+}
+
+bool ArchiveReader::openArchive() {
+  opened_ = false;
+  const bool opened = archive_read_open1(archive_) == ARCHIVE_OK;
+  opened_ = opened;
+  return opened;
 }
 
 Step ArchiveReader::next(MemberHeader& header) {
@@ -254,8 +261,10 @@ bool ArchiveReader::chargeFilterOutput() {
   return false;
 }
 
+// Until the filters are chosen, slices are small too: what is handed out before is what a
+// filter may decompress without the budget being looked at.
 std::size_t ArchiveReader::sliceSize() const {
-  return archive_filter_count(archive_) > 1 ? kFilteredSlice : kBlockSize;
+  return !opened_ || archive_filter_count(archive_) > 1 ? kFilteredSlice : kBlockSize;
 }
 
 la_ssize_t ArchiveReader::readBlock(struct archive*, void* self, const void** block) {

@@ -99,6 +99,7 @@ class ArchiveReader {
   static la_int64_t seekTo(struct archive*, void* self, la_int64_t offset, int whence);
 
   void start(bool localHeadersOnly);
+  bool openArchive();
   Opening openNested();
   bool sevenZipOrSelfExtractor();
   bool chargeFilterOutput();
@@ -125,6 +126,7 @@ class ArchiveReader {
   bool startsLikeProgram_ = false;     // a nested stream that begins with "MZ"
   std::string scanTail_;               // the last bytes scanned for a self-extractor's archive
   bool selfExtractorSeen_ = false;
+  bool opened_ = false;  // the filters and the format are chosen
   int readError_ = 0;
   std::string outerError_;
 };

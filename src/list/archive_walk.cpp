@@ -31,6 +31,7 @@ struct Level {
   // The member folder of the last member, its parts joined by "/", and its heading form.
   std::string folder;
   std::string folderForm;
+  std::string memberFolder;  // the current member's folder, as splitMemberPath gives it
 };
 
 // The parts of a member path that name folders and the file: empty parts and "." are left
@@ -47,8 +48,7 @@ void forEachPart(std::string_view path, Visit visit) {
 }
 
 // Splits the member path into its folder (parts joined by "/") and its last part.
-void splitMemberPath(std::string_view path, bool whole, std::string& folder,
-                     std::string_view& name) {
+void splitMemberPath(std::string_view path, std::string& folder, std::string_view& name) {
   folder.clear();
   name = {};
   forEachPart(path, [&](std::string_view part) {
@@ -58,11 +58,6 @@ void splitMemberPath(std::string_view path, bool whole, std::string& folder,
     }
     name = part;
   });
-  if (whole && !name.empty()) {
-    if (!folder.empty()) folder += '/';
-    folder.append(name);
-    name = {};
-  }
 }
 
 // The heading form of the member folder, worked out only when the folder changes.
@@ -132,21 +127,16 @@ bool listedAsArchive(Walk& walk, Level& level, const MemberHeader& header,
   walk.runs.end();
   const std::string innerPath = memberPath(level, header.path);
   const std::string innerForm = driveFormOf(folderForm, name);
-  Level innerLevel{inner, innerPath, innerForm, level.depth + 1, 0, {}, {}};
+  Level innerLevel{inner, innerPath, innerForm, level.depth + 1, 0, {}, {}, {}};
   listMembers(walk, innerLevel, first, step);
   return true;
 }
 
 void listMember(Walk& walk, Level& level, const MemberHeader& header) {
-  if (header.kind == MemberKind::other) return;
-  std::string folder;
+  if (header.kind != MemberKind::file) return;
   std::string_view name;
-  splitMemberPath(header.path, header.kind == MemberKind::folder, folder, name);
-  const std::string folderForm = folderFormOf(level, folder);
-  if (header.kind == MemberKind::folder) {
-    walk.runs.enter(folderForm);
-    return;
-  }
+  splitMemberPath(header.path, level.memberFolder, name);
+  const std::string& folderForm = folderFormOf(level, level.memberFolder);
   if (walk.settings.openNested && header.encrypted) ++level.encryptedMembers;
   if (walk.settings.openNested && !header.encrypted && !walk.budget.spent() &&
       listedAsArchive(walk, level, header, folderForm, name))
@@ -211,7 +201,7 @@ ArchiveResult listArchive(int descriptor, std::string_view hostPath, std::string
     messages.warn("listed by its local headers", hostPath,
                   "its central directory cannot be read: " + why);
   }
-  Level level{reader, hostPath, archiveForm, 1, 0, {}, {}};
+  Level level{reader, hostPath, archiveForm, 1, 0, {}, {}, {}};
   listMembers(walk, level, first, step);
   if (walk.budget.spent())
     messages.warn("stopped listing", hostPath,

@@ -34,10 +34,11 @@ struct ArchiveResult {
 };
 
 // Lists the archive or disc image on the descriptor (read seekably; it stays the caller's) as
-// a folder of the listing named `archiveForm`: its members in the archive's own order, each
-// folder of it in runs, with headings below `archiveForm`. `hostPath` names the archive in
-// warnings, its members as `hostPath/member`. Members are files, folders give headings; links
-// and special members are left out. An archive without any member is no archive, so that a
+// a folder of the listing named `archiveForm`: its heading first, then its file members in the
+// archive's own order, in runs of one folder each, with headings below `archiveForm`. A folder
+// of the archive gets a heading where files of it follow; folder members, links and special
+// members give no row. `hostPath` names the archive in warnings, its members as
+// `hostPath/member`. An archive without any member is no archive, so that a
 // file of zeros (an empty tar to libarchive) keeps its row.
 ArchiveResult listArchive(int descriptor, std::string_view hostPath, std::string_view archiveForm,
                           const ArchiveSettings& settings, HeadingRuns& runs,

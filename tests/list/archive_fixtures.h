@@ -72,8 +72,10 @@ inline la_ssize_t appendToString(struct archive*, void* target, const void* byte
   return static_cast<la_ssize_t>(length);
 }
 
-// The archive's bytes, written by libarchive's writer; aborts where the writer refuses.
-inline std::string writeArchive(FixtureFormat format, const std::vector<FixtureMember>& members) {
+// The archive's bytes, written by libarchive's writer (with its options and passphrase when
+// given); aborts where the writer refuses.
+inline std::string writeArchive(FixtureFormat format, const std::vector<FixtureMember>& members,
+                                const char* options = nullptr, const char* passphrase = nullptr) {
   struct archive* writer = archive_write_new();
   int set = ARCHIVE_OK;
   switch (format) {
@@ -94,6 +96,9 @@ inline std::string writeArchive(FixtureFormat format, const std::vector<FixtureM
       set = archive_write_set_format_cpio_odc(writer);
       break;
   }
+  if (set == ARCHIVE_OK && options != nullptr) set = archive_write_set_options(writer, options);
+  if (set == ARCHIVE_OK && passphrase != nullptr)
+    set = archive_write_set_passphrase(writer, passphrase);
   std::string bytes;
   if (set != ARCHIVE_OK ||
       archive_write_open(writer, &bytes, nullptr, &appendToString, nullptr) != ARCHIVE_OK)

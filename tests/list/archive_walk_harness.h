@@ -99,6 +99,12 @@ inline WalkRun listBytes(const std::string& bytes,
   return run;
 }
 
+// The start of a row: its name and its size, right-aligned to column 22.
+inline std::string rowStart(const std::string& name, std::size_t size) {
+  const std::string digits = std::to_string(size);
+  return name + std::string(12 - name.size(), ' ') + std::string(10 - digits.size(), ' ') + digits;
+}
+
 // The listing's lines without their CR LF.
 inline std::vector<std::string> linesOf(const std::string& listing) {
   std::vector<std::string> lines;
