@@ -62,7 +62,7 @@ constexpr std::size_t kBlockSize = std::size_t{1} << 16;
 // before a few input bytes can have grown into much output.
 constexpr std::size_t kFilteredSlice = 1024;
 // How far into a nested program file ("MZ") the lister looks for an archive that it carries.
-constexpr std::uint64_t kSelfExtractorScan = 256 * 1024;
+constexpr std::uint64_t kSelfExtractorScan = std::uint64_t{256} << 10;
 
 // The error number of a failure that is no host error, as libarchive's own formats use it.
 constexpr int kOtherError = -1;

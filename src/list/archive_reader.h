@@ -113,10 +113,9 @@ class ArchiveReader {
   ArchiveReader* outer_ = nullptr;
   DecompressionBudget& budget_;
   std::vector<char> block_;
-  // The disk's block: its offset in the file, how much it holds, how much is handed out.
+  // The disk's block: its offset in the file and how much it holds.
   std::int64_t blockOffset_ = 0;
   std::size_t blockFilled_ = 0;
-  std::size_t blockHanded_ = 0;
   std::int64_t position_ = 0;  // where the next read of the disk starts
   std::int64_t fileSize_ = 0;
   std::uint64_t filterOutputCharged_ = 0;
