@@ -18,12 +18,12 @@
 #include <string_view>
 
 #include "analysis/line_fields.h"
-#include "list/archive_reader.h"
 #include "list/archive_walk.h"
 #include "list/heading_runs.h"
 #include "list/list_messages.h"
 #include "list/listing_lines.h"
 #include "list/listing_output.h"
+#include "list/process_settings.h"
 #include "platform/core/failure.h"
 
 namespace {

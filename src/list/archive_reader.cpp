@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -71,12 +70,6 @@ constexpr std::string_view kSevenZipSignature("7z\xBC\xAF\x27\x1C", 6);
 constexpr std::string_view kZipLocalHeader("PK\x03\x04", 4);
 
 }  // namespace
-
-bool useUtf8CharacterType() {
-  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
-    if (std::setlocale(LC_CTYPE, name) != nullptr) return true;
-  return false;
-}
 
 bool DecompressionBudget::charge(std::uint64_t bytes) {
   if (spent_) return false;

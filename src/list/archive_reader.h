@@ -29,10 +29,6 @@ class DecompressionBudget {
   bool spent_ = false;
 };
 
-// Sets the process's character type to UTF-8, which libarchive's UTF-8 names need; false
-// where the host has no UTF-8 character type.
-bool useUtf8CharacterType();
-
 enum class MemberKind { file, folder, other };
 
 // One member as the archive's own table gives it.

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "list/archive_fixtures.h"
-#include "list/archive_reader.h"
 #include "list/archive_walk.h"
 #include "list/heading_runs.h"
 #include "list/list_messages.h"
 #include "list/listing_output.h"
+#include "list/process_settings.h"
 #include "support/child_process.h"
 
 namespace morvantic::list {
