@@ -32,19 +32,24 @@ fi
 
 now() { date +%s.%N; }
 best() { if [ -z "$1" ] || [ "$(echo "$2 < $1" | bc)" = 1 ]; then echo "$2"; else echo "$1"; fi; }
-# Times one command (output thrown away) three times and prints the best.
+# Times REPEAT runs of one command (output thrown away), three times, and prints the best
+# time of one run.
 best_of_3() {
   result=""
   for run in 1 2 3; do
     start=$(now)
-    "$@" > /dev/null
+    i=0
+    while [ "$i" -lt "$repeat" ]; do "$@" > /dev/null; i=$((i + 1)); done
     end=$(now)
-    result=$(best "$result" "$(echo "$end - $start" | bc)")
+    result=$(best "$result" "$(echo "scale=4; ($end - $start) / $repeat" | bc)")
   done
   echo "$result"
 }
 
+# The image lists in milliseconds: its runs are repeated to be timed.
 for file in "$zip" "$image"; do
+  repeat=1
+  [ "$file" = "$image" ] && repeat=20
   "$lister" "$file" > /dev/null  # warm the cache
   bsdtar -tvf "$file" > /dev/null
   rows=$("$lister" "$file" | grep -c -- '-[0-9][0-9]  ' || true)
@@ -52,9 +57,10 @@ for file in "$zip" "$image"; do
   size=$(stat -c %s "$file")
   list_time=$(best_of_3 "$lister" "$file")
   bsdtar_time=$(best_of_3 bsdtar -tvf "$file")
+  bsdtar_zone_time=$(export TZ=:/etc/localtime; best_of_3 bsdtar -tvf "$file")
   peak=$(/usr/bin/time -f %M "$lister" "$file" 2>&1 >/dev/null)
   echo "$(basename "$file"): $size bytes, $entries entries, $rows rows listed"
-  echo "  bsdtar -tvf      ${bsdtar_time} s (best of 3)"
+  echo "  bsdtar -tvf      ${bsdtar_time} s (best of 3), ${bsdtar_zone_time} s with TZ=:/etc/localtime"
   echo "  morvantic-list   ${list_time} s (best of 3)"
   echo "  ratio            $(echo "scale=2; $list_time / $bsdtar_time" | bc) of bsdtar (time / time)"
   echo "  peak memory      ${peak} KiB"
