@@ -41,7 +41,7 @@ constexpr int kDepth = 3;  // of the current directory below the tree's root
 // that share an 8.3 form, and a link that stays inside.
 struct FolderTree {
   FolderTree() {
-    root = makeScratchFolder("mvtnames");
+    root = morvantic::makeScratchFolder("mvtnames");
     std::string folder = root;
     for (int level = 0; level <= kDepth; ++level) {
       populate(folder);

@@ -41,7 +41,7 @@ constexpr std::string_view kAnswers[] = {"Y", "y", "N", "", "YY"};
 // A folder of the fuzzer's own, with the listing rewritten for every input.
 struct ListingFolder {
   ListingFolder() {
-    path = makeScratchFolder("mvtscan");
+    path = morvantic::makeScratchFolder("mvtscan");
     typedName = "C:";
     for (char c : path + "/LIST.LST") typedName += c == '/' ? '\\' : c;
   }
