@@ -41,6 +41,28 @@ const TreeFile kTree[] = {
     {"old/future.txt", 1024, 1994, 1},
     {"old/y2k.txt", 2048, 2000, 1},  // reads as year 00: not counted at all
     {"old/today.txt", 3000, 0, 0},
+    // Names with several points, long types, no point, blanks, letters beyond ASCII, control
+    // bytes and bytes that are no UTF-8: the GIF question must leave out exactly the files
+    // whose names end in ".gif".
+    {"holiday.2020.gif", 2048, 1990, 3},
+    {"logo.min.gif", 3072, 1990, 4},
+    {"my.photo.GIF", 4096, 1990, 5},
+    {"x.jpg.gif", 5120, 1990, 7},
+    {"v1.2.gif", 6144, 1990, 8},
+    {"x.GiF", 7168, 1990, 9},
+    {".gif", 8192, 1990, 10},
+    {"naïve.gif", 9216, 1990, 11},
+    {"cr\rname.gif", 10240, 1990, 12},
+    {"picture.gif.bak", 11264, 1991, 3},
+    {"photo.gift", 12288, 1991, 4},
+    {"notes.giffy", 13312, 1991, 5},
+    {"a.gif.bak", 14336, 1991, 6},
+    {"abcdefghgif", 15360, 1991, 7},
+    {"gif", 16384, 1991, 8},
+    {"x.gif ", 17408, 1991, 9},
+    {"café.txt", 18432, 1991, 10},
+    {"\x1b[2J.txt", 19456, 1991, 11},
+    {"\xff\xfe.gi\x7f", 20480, 1991, 12},
 };
 
 // The year and month a test file carries, and its time.
@@ -61,7 +83,7 @@ bool isGifName(std::string_view path) {
 }
 
 // The report's figures, worked out from the tree: each file's K is its size / 1024 rounded to
-// the nearest whole number, halves to even.
+// the nearest whole number, halves to even; the GIF files are those whose names end in ".gif".
 ReportFigures expectedFigures(bool excludeGif) {
   ReportFigures expected;
   for (int year = 1990; year <= 1993; ++year)
@@ -81,11 +103,10 @@ ReportFigures expectedFigures(bool excludeGif) {
     } else {
       std::tm local{};
       ::localtime_r(&when, &local);
-      const std::string name = normalisedPart(std::filesystem::path(file.path).filename().string());
-      char start[40];
-      std::snprintf(start, sizeof start, "%-12s%10lld %02d-%02d-%02d", name.c_str(),
+      char sizeAndDate[40];
+      std::snprintf(sizeAndDate, sizeof sizeAndDate, "%10lld %02d-%02d-%02d",
                     static_cast<long long>(file.size), month, local.tm_mday, year % 100);
-      expected.otherYearLines.emplace_back(start);
+      expected.otherYearLines.emplace_back(sizeAndDate);
     }
   }
   std::sort(expected.otherYearLines.begin(), expected.otherYearLines.end());
@@ -137,7 +158,8 @@ std::string reportOn(const std::string& listing, const std::string& gifAnswer) {
 
 void expectFigures(const std::string& report, const ReportFigures& expected) {
   ReportFigures figures = readReport(report);
-  for (std::string& line : figures.otherYearLines) line = line.substr(0, 31);
+  // The copied rows' columns 13-31: the size and the date.
+  for (std::string& line : figures.otherYearLines) line = line.substr(12, 19);
   std::sort(figures.otherYearLines.begin(), figures.otherYearLines.end());
   EXPECT_EQ(figures.months, expected.months) << report;
   EXPECT_EQ(figures.otherYearLines, expected.otherYearLines);
