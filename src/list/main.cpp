@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "list/escaped_name.h"
 #include "list/list_messages.h"
 #include "list/list_options.h"
 #include "list/lister.h"
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
   const ParsedOptions parsed = parseListOptions(arguments);
   if (!parsed.usageError.empty()) {
     std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgramName.data(),
-                 parsed.usageError.c_str(), kProgramName.data());
+                 escapedName(parsed.usageError).c_str(), kProgramName.data());
     return kBadUsage;
   }
   if (parsed.options.help) {

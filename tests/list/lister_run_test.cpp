@@ -299,5 +299,20 @@ TEST(ListerRun, UsageErrorsHelpAndVersionFollowTheCommandLineConventions) {
   EXPECT_EQ(version.out.rfind("morvantic-list (Morvantic) ", 0), 0u) << version.out;
 }
 
+TEST(ListerRun, MessagesQuoteNamesWithTheirControlBytesEscaped) {
+  TempFolder scratch;
+  const std::string top = scratch.at("TREE");
+  makeFile(top + "/\x1b[2J\\\x7f.dat", 33553920, localNoon(1992, 4, 15));
+  const ListerRun run = runListerBinary({top}, scratch.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "morvantic-list: left out '" + top +
+                         "/\\033[2J\\\\\\177.dat': 33553920 bytes, more than the 33,553,919 "
+                         "that a listing row can hold\n");
+  const ListerRun option = runListerBinary({"--\x1b]0;x\x07"}, scratch.path());
+  EXPECT_EQ(option.status, 2);
+  EXPECT_EQ(option.err.rfind("morvantic-list: unknown option '--\\033]0;x\\007'\n", 0), 0u)
+      << option.err;
+}
+
 }  // namespace
 }  // namespace morvantic::list
