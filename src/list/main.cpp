@@ -4,12 +4,14 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "list/escaped_name.h"
 #include "list/list_messages.h"
 #include "list/list_options.h"
 #include "list/lister.h"
+#include "list/listing_output.h"
 
 namespace {
 
@@ -39,6 +41,17 @@ void raiseOpenFileLimit() {
   ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
+// Writes the text, or says why it could not and gives the status of a listing that failed so.
+int writeToStandardOutput(std::string_view text, std::string_view what) {
+  morvantic::list::ListingOutput out(STDOUT_FILENO);
+  out.write(text);
+  out.flush();
+  if (!out.failed()) return morvantic::list::kListed;
+  morvantic::list::ListMessages(STDERR_FILENO)
+      .warn("cannot write " + std::string(what) + " to", "standard output", out.error());
+  return morvantic::list::kPartlyListed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,14 +63,10 @@ int main(int argc, char** argv) {
                  escapedName(parsed.usageError).c_str(), kProgramName.data());
     return kBadUsage;
   }
-  if (parsed.options.help) {
-    std::fputs(kUsage, stdout);
-    return std::fflush(stdout) == 0 ? kListed : kPartlyListed;
-  }
-  if (parsed.options.version) {
-    std::printf("%s (Morvantic) %s\n", kProgramName.data(), MORVANTIC_VERSION);
-    return std::fflush(stdout) == 0 ? kListed : kPartlyListed;
-  }
+  if (parsed.options.help) return writeToStandardOutput(kUsage, "the help");
+  if (parsed.options.version)
+    return writeToStandardOutput(
+        std::string(kProgramName) + " (Morvantic) " + MORVANTIC_VERSION + "\n", "the version");
   raiseOpenFileLimit();
   return runLister(parsed.options, STDOUT_FILENO, STDERR_FILENO);
 }

@@ -31,12 +31,17 @@ inline std::string fileBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The output path that runs morvantic-list with its standard output closed.
+inline constexpr const char* kClosedOutput = "(closed)";
+
 // Runs morvantic-list with the arguments, its output kept in files of the scratch folder (or
 // written to the output path given). As an ordinary user, root becomes `nobody` first, for the
 // host to refuse what it refuses users.
 inline ListerRun runListerBinary(const std::vector<std::string>& arguments,
                                  const std::string& scratch, bool asOrdinaryUser = false,
                                  std::string outPath = {}) {
+  const bool closed = outPath == kClosedOutput;
+  if (closed) outPath = "/dev/null";
   if (outPath.empty()) outPath = scratch + "/lister.out";
   const std::string errPath = scratch + "/lister.err";
   const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -51,7 +56,7 @@ inline ListerRun runListerBinary(const std::vector<std::string>& arguments,
     if (asOrdinaryUser && ::geteuid() == 0 &&
         (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
       ::_exit(200);
-    if (::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(201);
+    if (::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || (closed && ::close(1) != 0)) ::_exit(201);
     ::execv(argv[0], argv.data());
     ::_exit(202);
   }

@@ -314,5 +314,29 @@ TEST(ListerRun, MessagesQuoteNamesWithTheirControlBytesEscaped) {
       << option.err;
 }
 
+TEST(ListerRun, HelpAndVersionSayWhenTheirOutputFails) {
+  TempFolder scratch;
+  const struct {
+    const char* option;
+    const char* output;
+    const char* error;
+  } cases[] = {
+      {"--help", "/dev/full",
+       "morvantic-list: cannot write the help to 'standard output': No space left on device\n"},
+      {"--version", "/dev/full",
+       "morvantic-list: cannot write the version to 'standard output': No space left on "
+       "device\n"},
+      {"--help", kClosedOutput,
+       "morvantic-list: cannot write the help to 'standard output': Bad file descriptor\n"},
+      {"--version", kClosedOutput,
+       "morvantic-list: cannot write the version to 'standard output': Bad file descriptor\n"},
+  };
+  for (const auto& c : cases) {
+    const ListerRun run = runListerBinary({c.option}, scratch.path(), false, c.output);
+    EXPECT_EQ(run.status, 1) << c.option << " " << c.output;
+    EXPECT_EQ(run.err, c.error) << c.option << " " << c.output;
+  }
+}
+
 }  // namespace
 }  // namespace morvantic::list
