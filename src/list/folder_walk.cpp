@@ -107,7 +107,8 @@ void listFiles(Walk& walk, DIR* dir, const std::string& hostPath, ListingTotals&
         walk.messages.warn("left out", entryPath(hostPath, entry->d_name), errno);
       continue;
     }
-    if (S_ISREG(status.st_mode)) listFile(walk, entry->d_name, status, hostPath, folder);
+    if (S_ISREG(status.st_mode) && !walk.out.isOutputFile(status))
+      listFile(walk, entry->d_name, status, hostPath, folder);
   }
 }
 

@@ -299,6 +299,28 @@ TEST(ListerRun, UsageErrorsHelpAndVersionFollowTheCommandLineConventions) {
   EXPECT_EQ(version.out.rfind("morvantic-list (Morvantic) ", 0), 0u) << version.out;
 }
 
+TEST(ListerRun, LeavesOutTheFileItsListingIsWrittenTo) {
+  TempFolder scratch;
+  const std::string top = scratch.at("TREE");
+  makeFile(top + "/a.txt", 100, localNoon(1991, 1, 15));
+  makeFile(top + "/sub/b.txt", 200, localNoon(1991, 2, 15));
+  makeFile(top + "/sub/FILES.LST", 0, localNoon(1991, 3, 15));  // replaced by the listing
+  // The listing inside the tree, and a second name of the same file.
+  const std::string output = top + "/sub/FILES.LST";
+  std::filesystem::create_hard_link(output, top + "/link.lst");
+  const ListerRun run = runListerBinary({"-r", top}, scratch.path(), false, output);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string listing = fileBytes(output);
+  EXPECT_EQ(listing.find("FILES.LST"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("LINK.LST"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("A.TXT"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("B.TXT"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("Total files listed:\r\n        2 file(s)        300 bytes\r\n"),
+            std::string::npos)
+      << listing;
+}
+
 TEST(ListerRun, MessagesQuoteNamesWithTheirControlBytesEscaped) {
   TempFolder scratch;
   const std::string top = scratch.at("TREE");
