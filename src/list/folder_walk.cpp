@@ -7,13 +7,13 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "list/listing_lines.h"
+#include "list/row_date.h"
 
 namespace morvantic::list {
 
@@ -58,14 +58,6 @@ const dirent* nextEntry(Walk& walk, DIR* dir, const std::string& hostPath) {
   }
 }
 
-bool rowDateOf(const struct stat& status, RowDate& date) {
-  std::tm local{};
-  const std::time_t seconds = status.st_mtim.tv_sec;
-  if (::localtime_r(&seconds, &local) == nullptr) return false;
-  date = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
-  return true;
-}
-
 void listFile(Walk& walk, const char* name, const struct stat& status,
               const std::string& folderPath, ListingTotals& folder) {
   if (status.st_size >= kFirstSizeTooLarge) {
@@ -74,19 +66,13 @@ void listFile(Walk& walk, const char* name, const struct stat& status,
                            " bytes, more than the 33,553,919 that a listing row can hold");
     return;
   }
-  RowDate date;
-  if (!rowDateOf(status, date)) {
-    walk.messages.warn("left out", entryPath(folderPath, name), "its date cannot be written");
+  std::string whyLeftOut;
+  const std::optional<RowDate> date = listedDate(status.st_mtim.tv_sec, whyLeftOut);
+  if (!date) {
+    walk.messages.warn("left out", entryPath(folderPath, name), whyLeftOut);
     return;
   }
-  if (misreadsAsTabulatedYear(date.year)) {
-    walk.messages.warn("left out", entryPath(folderPath, name),
-                       "dated " + std::to_string(date.year) +
-                           ", which the analysis would count as 19" +
-                           std::to_string(twoDigitYear(date.year)));
-    return;
-  }
-  appendFileRow(walk.out.text(), listedName(name), status.st_size, date);
+  appendFileRow(walk.out.text(), listedName(name), status.st_size, *date);
   walk.out.flushWhenFull();
   ++folder.files;
   folder.bytes += static_cast<std::uint64_t>(status.st_size);
