@@ -114,7 +114,8 @@ class FolderWalk {
   std::string path_;  // the host path of the folder being listed
   std::string form_;  // its heading's form
   std::vector<OpenLevel> levels_;
-  // The folders open, to notice a folder that holds itself (a bind mount can make one).
+  // The folders on the stack, open or waiting closed on their last subfolder, to notice a
+  // folder that holds itself (a bind mount can make one).
   std::set<FileIdentity> open_;
 };
 

@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/magic.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -209,6 +211,35 @@ TEST(ListerHostileTrees, FoldersPastTheOpenFileLimitAreNamedAndLeftOut) {
         << message.substr(message.size() - 200);
   }
   EXPECT_GE(messages, 1u);
+}
+
+TEST(ListerHostileTrees, AFolderThatHoldsItselfIsNamedAndLeftOut) {
+  TempFolder scratch;
+  const std::string top = scratch.at("LOOP");
+  makeFile(top + "/a/file.txt", 10, localNoon(1992, 5, 15));
+  std::filesystem::create_directory(top + "/a/loop");
+  // The top is bound into its own subfolder, in a mount namespace of the child's own. The
+  // folders above the loop have no other subfolder, so they wait closed while it is listed.
+  const std::optional<std::string> result = resultInChild(
+      [&] {
+        return ::unshare(CLONE_NEWNS) == 0 &&
+               ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               ::mount(top.c_str(), (top + "/a/loop").c_str(), nullptr, MS_BIND, nullptr) == 0;
+      },
+      [&] {
+        const ListerRun run = runListerBinary({"-r", top}, scratch.path());
+        return std::to_string(run.status) + "\n" + run.err + "\f" + run.out;
+      });
+  if (!result) GTEST_SKIP() << "no mount namespace of its own to bind a folder in";
+  const std::size_t statusEnd = result->find('\n');
+  const std::size_t errEnd = result->find('\f');
+  EXPECT_EQ(result->substr(0, statusEnd), "1");
+  EXPECT_EQ(result->substr(statusEnd + 1, errEnd - statusEnd - 1),
+            "morvantic-list: left out folder '" + top + "/a/loop': it holds itself\n");
+  const std::string out = result->substr(errEnd + 1);
+  EXPECT_NE(out.find("Total files listed:\r\n        1 file(s)         10 bytes\r\n"),
+            std::string::npos)
+      << out;
 }
 
 // Whether the folder lies on a tmpfs, which keeps any modification time of 64 bits.
