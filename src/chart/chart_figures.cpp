@@ -90,4 +90,15 @@ std::string amountText(const Figure& figure, Series series) {
   return text + (figure.exact && figure.value == 1 ? " file" : " files");
 }
 
+std::string chartTitle(const ReportTables& tables, Series series, std::string_view separator) {
+  std::string title = series == Series::kFiles ? "Files" : "Kilobytes";
+  title += " per month, 1990-1993";
+  title += separator;
+  const int peak = peakMonth(tables, series);
+  if (peak < 0)
+    return title + (series == Series::kFiles ? "no files dated 1990-1993" : "no month above 0 K");
+  const Figure& top = figureOf(tables.months[static_cast<std::size_t>(peak)], series);
+  return title + "peak: " + monthName(peak) + ", " + amountText(top, series);
+}
+
 }  // namespace morvantic::chart

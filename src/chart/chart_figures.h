@@ -36,6 +36,10 @@ std::string figureText(const Figure& figure, std::size_t width = std::string::np
 // with three significant digits and a power of ten.
 std::string scaleText(double value);
 
+// "Files per month, 1990-1993", the separator, and "peak: March 1992, 28 files" (or, without
+// a month above zero, "no files dated 1990-1993").
+std::string chartTitle(const ReportTables& tables, Series series, std::string_view separator);
+
 // "28 files", "1 file", "about 12,350,000 K".
 std::string amountText(const Figure& figure, Series series);
 

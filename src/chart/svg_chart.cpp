@@ -151,11 +151,7 @@ std::string drawChart(const Chart& chart) {
   const Figure* peakFigure =
       peak < 0 ? nullptr
                : &figureOf(chart.tables.months[static_cast<std::size_t>(peak)], chart.series);
-  std::string title = chart.series == Series::kFiles ? "Files" : "Kilobytes";
-  title += " per month, 1990-1993";
-  if (peakFigure != nullptr)
-    title +=
-        " \xe2\x80\x94 peak: " + monthName(peak) + ", " + amountText(*peakFigure, chart.series);
+  const std::string title = chartTitle(chart.tables, chart.series, " \xe2\x80\x94 ");
   std::string out =
       text(kPlotLeft, chart.top + 20, "start",
            "font-size=\"15\" font-weight=\"bold\" " + fillAttribute(kTextColour), title);

@@ -23,7 +23,9 @@ void addBlock(std::vector<TableLine>& lines, int block) {
   text("", "the empty line after the column underline");
   for (int month = 1; month <= 12; ++month)
     lines.push_back({TableLine::Kind::kMonthRow, "", block, month,
-                     "the month row of " + std::string(kMonthNames[month - 1]) + " of " + years});
+                     "the month row of " +
+                         std::string(kMonthNames[static_cast<std::size_t>(month - 1)]) + " of " +
+                         years});
   text(kTotalsRule, "the totals rule");
   lines.push_back({TableLine::Kind::kTotalsRow, "", block, 0, "the totals row of " + years});
   text(kTotalsUnderline, "the totals underline");

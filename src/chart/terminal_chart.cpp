@@ -83,16 +83,6 @@ struct ChartInput {
   bool colour;
 };
 
-std::string titleLine(const ChartInput& in, int peak) {
-  std::string title = in.series == Series::kFiles ? "Files" : "Kilobytes";
-  title += " per month, 1990-1993   ";
-  if (peak < 0)
-    return title +
-           (in.series == Series::kFiles ? "no files dated 1990-1993" : "no month above 0 K");
-  const Figure& top = figureOf(in.tables.months[static_cast<std::size_t>(peak)], in.series);
-  return title + "peak: " + monthName(peak) + ", " + amountText(top, in.series);
-}
-
 // Each month's cell on one row (0 is the top row) or, with row kBarRows, on the axis.
 template <typename Cell>
 void putMonths(Line& line, const ChartInput& in, std::string_view gap, Cell&& cell) {
@@ -154,7 +144,7 @@ std::string drawSeries(const ReportTables& tables, Series series, const Terminal
   const int peak = peakMonth(tables, series);
   const double peakValue =
       peak < 0 ? 0 : figureOf(tables.months[static_cast<std::size_t>(peak)], series).value;
-  std::string chart = titleLine(in, peak) + "\n";
+  std::string chart = chartTitle(tables, series, "   ") + "\n";
   for (int row = 0; row < kBarRows; ++row) chart += barRow(in, row, peak, peakValue);
   return chart + axisRow(in) + monthsAndYears();
 }

@@ -42,7 +42,13 @@ std::vector<Sample> samples() {
   return {{"listing_real1", testReport("listing_real1.expected")},
           {"listing_real2", testReport("listing_real2.expected")},
           {"SAMPLE.RPT", fileText(std::string(MORVANTIC_EXAMPLES) + "/SAMPLE.RPT")},
-          {"every case", reportOfEveryCase()}};
+          {"every case", reportOfEveryCase()},
+          {"other years alone", [] {
+             DateTallies tallies;
+             tallies.otherCount = 3;
+             tallies.otherK = 10;
+             return reportOf(tallies);
+           }()}};
 }
 
 std::string svgOf(const TempFolder& scratch, const Sample& sample) {
@@ -178,21 +184,46 @@ std::vector<MeasuredBar> measureBars(const PngImage& image, const ColourOf& colo
   return bars;
 }
 
+// Each bar's height is within a pixel of its figure's share of the peak's bar, and each stands
+// in the place of its month: the months are evenly spaced.
+void expectProportional(const std::vector<MeasuredBar>& bars,
+                        const std::vector<std::pair<int, long>>& months, const std::string& what) {
+  long peak = 0;
+  double peakHeight = 0;
+  for (std::size_t i = 0; i < bars.size(); ++i)
+    if (months[i].second > peak) peak = months[i].second, peakHeight = bars[i].height;
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    const double expected =
+        peakHeight * static_cast<double>(months[i].second) / static_cast<double>(peak);
+    EXPECT_NEAR(bars[i].height, expected, 1.0) << what << " of month " << months[i].first;
+    EXPECT_EQ(bars[i].width, bars[0].width) << what;
+    if (i > 0 && months.back().first > months.front().first) {
+      const double slot = static_cast<double>(bars.back().left - bars.front().left) /
+                          (months.back().first - months.front().first);
+      EXPECT_NEAR(bars[i].left - bars[0].left, slot * (months[i].first - months[0].first), 1.0)
+          << what << " month " << months[i].first;
+    }
+  }
+}
+
 TEST(SvgChart, RenderedBarsAreProportionalToTheFiguresAndEmptyMonthsHaveNone) {
   const std::string renderer = findOnPath("rsvg-convert");
   if (renderer.empty()) GTEST_SKIP() << "rsvg-convert is not installed (Debian: librsvg2-bin)";
   TempFolder scratch;
+  // The colours of the bars of files and of kilobytes, as the documents give them.
+  std::vector<std::string> fills;
+  for (const Sample& sample : samples())
+    for (const Bar& bar : barsOf(svgOf(scratch, sample)))
+      if (std::find(fills.begin(), fills.end(), bar.fill) == fills.end()) fills.push_back(bar.fill);
+  ASSERT_EQ(fills.size(), 2u) << "one colour for each chart";
   for (const Sample& sample : samples()) {
-    const std::string svg = svgOf(scratch, sample);
     const std::string png = scratch.at("chart.png");
-    ASSERT_EQ(runTool(renderer, {"-f", "png", "-o", png, scratch.write("chart.svg", svg)}), 0);
+    ASSERT_EQ(runTool(renderer,
+                      {"-f", "png", "-o", png, scratch.write("chart.svg", svgOf(scratch, sample))}),
+              0);
     const std::optional<PngImage> image = readPng(png);
     ASSERT_TRUE(image.has_value()) << sample.name;
     const list::ReportFigures figures = list::readReport(sample.report);
-    std::vector<std::string> fills;
-    for (const Bar& bar : barsOf(svg))
-      if (std::find(fills.begin(), fills.end(), bar.fill) == fills.end()) fills.push_back(bar.fill);
-    ASSERT_EQ(fills.size(), 2u) << sample.name << ": one colour for each chart";
     for (const bool kilobytes : {false, true}) {
       // The months above zero, as indexes from January 1990, with their figures.
       std::vector<std::pair<int, long>> months;
@@ -201,25 +232,9 @@ TEST(SvgChart, RenderedBarsAreProportionalToTheFiguresAndEmptyMonthsHaveNone) {
         if (value > 0) months.push_back({(when.first - 1990) * 12 + when.second - 1, value});
       }
       const std::vector<MeasuredBar> bars = measureBars(*image, colourOf(fills[kilobytes ? 1 : 0]));
-      ASSERT_EQ(bars.size(), months.size()) << sample.name << (kilobytes ? " K" : " files");
-      long peak = 0;
-      double peakHeight = 0;
-      for (std::size_t i = 0; i < bars.size(); ++i)
-        if (months[i].second > peak) peak = months[i].second, peakHeight = bars[i].height;
-      for (std::size_t i = 0; i < bars.size(); ++i) {
-        const double expected =
-            peakHeight * static_cast<double>(months[i].second) / static_cast<double>(peak);
-        EXPECT_NEAR(bars[i].height, expected, 1.0)
-            << sample.name << (kilobytes ? " K" : " files") << " of month " << months[i].first;
-        EXPECT_EQ(bars[i].width, bars[0].width) << sample.name;
-        // Each bar stands in the place of its month: the months are evenly spaced.
-        if (i > 0 && months.back().first > months.front().first) {
-          const double slot = static_cast<double>(bars.back().left - bars.front().left) /
-                              (months.back().first - months.front().first);
-          EXPECT_NEAR(bars[i].left - bars[0].left, slot * (months[i].first - months[0].first), 1.0)
-              << sample.name << " month " << months[i].first;
-        }
-      }
+      const std::string what = sample.name + (kilobytes ? " K" : " files");
+      ASSERT_EQ(bars.size(), months.size()) << what;
+      expectProportional(bars, months, what);
     }
   }
 }

@@ -160,5 +160,22 @@ TEST(TerminalChart, MarksApproximateAndNegativeFiguresAndKeepsTo80Columns) {
   }
 }
 
+TEST(TerminalChart, AReportOfOtherYearsAloneHasNoBars) {
+  DateTallies tallies;
+  tallies.otherCount = 3;
+  tallies.otherK = 10;
+  const std::string report = reportOf(tallies);
+  const ReportReading reading = readReport(report.substr(0, 4096), report, report.size());
+  ASSERT_TRUE(reading.tables.has_value()) << reading.refusal;
+  const std::string chart = drawTerminalChart(*reading.tables, {false, false});
+  EXPECT_EQ(chart.rfind("Files per month, 1990-1993   no files dated 1990-1993\n", 0), 0u);
+  EXPECT_NE(chart.find("\nKilobytes per month, 1990-1993   no month above 0 K\n"),
+            std::string::npos);
+  EXPECT_EQ(chart.find_first_of("#=_"), std::string::npos);
+  EXPECT_NE(chart.find("\n      Files            0            0            0            0"
+                       "            3\n"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace morvantic::chart
