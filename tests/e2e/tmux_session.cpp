@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/terminal/code_page_437.h"
+#include "platform/core/code_page_437.h"
 #include "platform/terminal/terminal_colours.h"
 
 extern char** environ;

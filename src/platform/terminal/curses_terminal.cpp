@@ -16,9 +16,9 @@
 #include <cstring>
 
 #include "platform/console/keys.h"
+#include "platform/core/code_page_437.h"
 #include "platform/core/interrupt.h"
 #include "platform/host/signals.h"
-#include "platform/terminal/code_page_437.h"
 #include "platform/terminal/screen_printout.h"
 #include "platform/terminal/terminal_colours.h"
 #include "platform/terminal/terminfo.h"

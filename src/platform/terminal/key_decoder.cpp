@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/console/keys.h"
-#include "platform/terminal/code_page_437.h"
+#include "platform/core/code_page_437.h"
 
 namespace morvantic {
 

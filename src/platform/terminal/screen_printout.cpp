@@ -1,6 +1,6 @@
 #include "platform/terminal/screen_printout.h"
 
-#include "platform/terminal/code_page_437.h"
+#include "platform/core/code_page_437.h"
 #include "platform/terminal/terminal_colours.h"
 
 namespace morvantic {
