@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HeadingRuns runs(output);
     ListMessages warnings(messages);
     ArchiveSettings settings;
-    settings.openNested = true;
+    settings.openFound = true;
     settings.budget = std::uint64_t{64} << 20;
     listArchive(archive, "fuzz", kArchiveForm, settings, runs, warnings);
     output.flush();

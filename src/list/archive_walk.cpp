@@ -1,5 +1,6 @@
 #include "list/archive_walk.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,9 +66,7 @@ const std::string& folderFormOf(Level& level, const std::string& folder) {
   if (folder == level.folder && !level.folderForm.empty()) return level.folderForm;
   level.folder = folder;
   level.folderForm.assign(level.form);
-  forEachPart(folder, [&](std::string_view part) {
-    level.folderForm = driveFormOf(level.folderForm, part);
-  });
+  forEachPart(folder, [&](std::string_view part) { appendFolderPart(level.folderForm, part); });
   return level.folderForm;
 }
 
@@ -88,14 +87,14 @@ void writeRow(Walk& walk, const Level& level, const MemberHeader& header,
                        "the archive holds no date for it");
     return;
   }
-  RowDate date;
-  const std::string refusal = rowRefusal(size, header.modified, date);
-  if (!refusal.empty()) {
-    walk.messages.warn("left out", memberPath(level, header.path), refusal);
+  std::string whyLeftOut;
+  const std::optional<RowDate> date = rowDateFor(size, header.modified, whyLeftOut);
+  if (!date) {
+    walk.messages.warn("left out", memberPath(level, header.path), whyLeftOut);
     return;
   }
   walk.runs.enter(folderForm);
-  walk.runs.row(listedName(name), size, date);
+  walk.runs.row(listedName(name), size, *date);
 }
 
 // Opens the member as an archive inside the level's and lists it in place of the member's row.
@@ -137,8 +136,8 @@ void listMember(Walk& walk, Level& level, const MemberHeader& header) {
   std::string_view name;
   splitMemberPath(header.path, level.memberFolder, name);
   const std::string& folderForm = folderFormOf(level, level.memberFolder);
-  if (walk.settings.openNested && header.encrypted) ++level.encryptedMembers;
-  if (walk.settings.openNested && !header.encrypted && !walk.budget.spent() &&
+  if (walk.settings.openFound && header.encrypted) ++level.encryptedMembers;
+  if (walk.settings.openFound && !header.encrypted && !walk.budget.spent() &&
       listedAsArchive(walk, level, header, folderForm, name))
     return;
   std::int64_t size = header.size;
@@ -159,7 +158,7 @@ void listMember(Walk& walk, Level& level, const MemberHeader& header) {
 
 // Lists the level's members from the first one, already read, to the archive's end.
 void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step) {
-  walk.runs.enter(level.form);
+  const std::uint64_t runsBefore = walk.runs.started();
   for (int failedInARow = 0; step != Step::end; step = level.reader.next(header)) {
     if (walk.budget.spent()) break;
     if (step == Step::failed) {
@@ -174,6 +173,8 @@ void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step) {
     failedInARow = 0;
     listMember(walk, level, header);
   }
+  // An archive without a row of its own still shows that it was listed.
+  if (walk.runs.started() == runsBefore) walk.runs.enter(level.form);
   walk.runs.end();
   if (level.encryptedMembers > 0 && !walk.budget.spent())
     walk.messages.warn("not looked into", level.hostPath,

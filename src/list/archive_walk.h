@@ -16,7 +16,9 @@ inline constexpr int kMostNestedArchives = 8;
 inline constexpr std::uint64_t kDecompressionBudget = std::uint64_t{16} << 30;
 
 struct ArchiveSettings {
-  bool openNested = false;  // list the members of archives inside archives in place of their rows
+  // Open the archives found in folders and inside archives, and list their members in place of
+  // their rows.
+  bool openFound = false;
   int mostNested = kMostNestedArchives;
   std::uint64_t budget = kDecompressionBudget;
 };
@@ -34,9 +36,10 @@ struct ArchiveResult {
 };
 
 // Lists the archive or disc image on the descriptor (read seekably; it stays the caller's) as
-// a folder of the listing named `archiveForm`: its heading first, then its file members in the
-// archive's own order, in runs of one folder each, with headings below `archiveForm`. A folder
-// of the archive gets a heading where files of it follow; folder members, links and special
+// a folder of the listing named `archiveForm`: its file members in the archive's own order, in
+// runs of one folder each, with headings below `archiveForm` (an archive that gives no row gets
+// its own heading and a count of 0). A folder of the archive gets a heading where files of it
+// follow; folder members, links and special
 // members give no row. `hostPath` names the archive in warnings, its members as
 // `hostPath/member`. An archive without any member is no archive, so that a
 // file of zeros (an empty tar to libarchive) keeps its row.

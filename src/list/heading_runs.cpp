@@ -7,6 +7,7 @@ void HeadingRuns::enter(std::string_view folderForm) {
   end();
   form_.assign(folderForm);
   open_ = true;
+  ++started_;
   out_.write(headingLine(form_));
   out_.write(blankLine());
 }

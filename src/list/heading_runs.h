@@ -28,6 +28,8 @@ class HeadingRuns {
   void end();
 
   bool open() const { return open_; }
+  // How many runs have been started.
+  std::uint64_t started() const { return started_; }
   // The files and bytes of every run so far.
   std::uint64_t files() const { return files_; }
   std::uint64_t bytes() const { return bytes_; }
@@ -38,6 +40,7 @@ class HeadingRuns {
   std::string form_;
   std::uint64_t runFiles_ = 0;
   std::uint64_t runBytes_ = 0;
+  std::uint64_t started_ = 0;
   std::uint64_t files_ = 0;
   std::uint64_t bytes_ = 0;
 };

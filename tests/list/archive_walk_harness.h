@@ -27,7 +27,7 @@ struct WalkRun {
 
 inline ArchiveSettings openingNested(bool nested = true) {
   ArchiveSettings settings;
-  settings.openNested = nested;
+  settings.openFound = nested;
   return settings;
 }
 
