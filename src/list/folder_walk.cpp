@@ -134,9 +134,12 @@ void FolderWalk::enterFolder(OwnedDescriptor folder) {
     messages_.warn("left out folder", path_, "it holds itself");
     return;
   }
-  runs_.enter(form_);
+  // The heading comes with the first row, so that an archive listed before any row leaves no
+  // empty run; a folder without rows gets its heading and count of 0 at the end.
+  const std::uint64_t runsBefore = runs_.started();
   FolderEntries entries(folder.get());
   listFiles(entries, folder.get());
+  if (runs_.started() == runsBefore) runs_.enter(form_);
   runs_.end();
   if (!settings_.recursive || out_.failed()) return;
   entries.rewind();
