@@ -105,7 +105,7 @@ inline std::string writeArchive(FixtureFormat format, const std::vector<FixtureM
     std::abort();
   for (const FixtureMember& member : members) {
     struct archive_entry* entry = archive_entry_new();
-    archive_entry_set_pathname(entry, member.path.c_str());
+    archive_entry_set_pathname_utf8(entry, member.path.c_str());
     archive_entry_set_filetype(entry, member.folder ? AE_IFDIR : AE_IFREG);
     archive_entry_set_perm(entry, member.folder ? 0755 : 0644);
     archive_entry_set_mtime(entry, member.modified, 0);

@@ -107,3 +107,34 @@ TEST(ArchiveNesting, DecompressingStopsAtTheBudgetWithAWarning) {
 
 }  // namespace
 }  // namespace morvantic::list
+
+namespace morvantic::list {
+namespace {
+
+TEST(ArchiveNesting, ASelfExtractingZipIsReadOnDiskAndKeepsItsRowInsideAnotherArchive) {
+  // A program stub before the ZIP, as a self-extracting archive has it.
+  const std::string stub = "MZ" + std::string(4094, '\x90');
+  const std::string program =
+      stub + writeArchive(FixtureFormat::zip, {{"GAME.EXE", 1234, utc(1992, 5, 17, 8, 30)}});
+  const WalkRun onDisk = listBytes(program);
+  EXPECT_EQ(onDisk.outcome, ArchiveOutcome::listed) << onDisk.why;
+  EXPECT_NE(onDisk.listing.find("\r\nGAME.EXE          1234 05-17-92   8:30a\r\n"),
+            std::string::npos)
+      << onDisk.listing;
+
+  const std::time_t when = utc(1993, 1, 2, 3, 4);
+  const WalkRun inside =
+      listBytes(writeArchive(FixtureFormat::tarGz, {memberHolding("SETUP.EXE", program, when),
+                                                    memberHolding("PLAIN.EXE", stub, when)}));
+  EXPECT_EQ(headingsAndRows(inside.listing),
+            (std::vector<std::string>{"Directory of C:\\D\\A.ZIP",
+                                      rowStart("SETUP.EXE", program.size()) + " 01-02-93   3:04a",
+                                      rowStart("PLAIN.EXE", stub.size()) + " 01-02-93   3:04a"}));
+  // The program without an archive in it is a program, without a word.
+  EXPECT_EQ(inside.messages,
+            "morvantic-list: listed as a file '/d/A.ZIP/SETUP.EXE': a 7z or self-extracting "
+            "archive cannot be read inside another archive\n");
+}
+
+}  // namespace
+}  // namespace morvantic::list

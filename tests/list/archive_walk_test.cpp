@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "list/archive_walk_harness.h"
+#include "support/temp_folder.h"
 
 namespace morvantic::list {
 namespace {
@@ -88,6 +92,28 @@ TEST(ArchiveWalk, FilesThatNoListedFormatReadsAreNoArchives) {
     EXPECT_EQ(run.listing, "") << c.what;
     EXPECT_EQ(run.messages, "") << c.what;
   }
+}
+
+TEST(ArchiveWalk, NamesAreDecodedSoThatRowsHoldTheirCodePage437Bytes) {
+  const std::string row = "\r\n" + rowStart("CAF\x90.TXT", 1) + " ";
+  // A name marked as UTF-8: the row holds the code page's capital of its small letter.
+  const WalkRun flagged =
+      listBytes(writeArchive(FixtureFormat::zip, {{"caf\xc3\xa9.txt", 1, utc(1991, 1, 1, 10, 0)}},
+                             "zip:hdrcharset=UTF-8"));
+  EXPECT_NE(flagged.listing.find(row), std::string::npos) << flagged.listing;
+  // Info-ZIP stores a name's bytes as they are, without the flag: byte 0x82 is code page 437's
+  // small e with acute. (A UTF-8 name without the flag is read as code page 437 too, and its
+  // row holds the name's own bytes.)
+  TempFolder scratch;
+  const std::string files = scratch.at("files");
+  std::filesystem::create_directories(files);
+  std::ofstream(files + "/caf\x82.txt") << "x";
+  const std::optional<bool> made =
+      runTool({"zip", "-X", "-q", scratch.at("NAMES.ZIP"), "caf\x82.txt"}, files);
+  if (!made) GTEST_SKIP() << "Info-ZIP's zip is not installed";
+  ASSERT_TRUE(*made);
+  const WalkRun raw = listBytes(scratch.read("NAMES.ZIP"));
+  EXPECT_NE(raw.listing.find(row), std::string::npos) << raw.listing;
 }
 
 }  // namespace
