@@ -188,6 +188,16 @@ TEST(LineReader, ReadingPastTheEndFailsWith62) {
   EXPECT_EQ(failureCodeOf([&] { reader.readLine(); }), 62);
 }
 
+// A block the host cannot give is a failure for memory, as every allocation of the run is.
+TEST(LineReader, ABlockTheHostCannotGiveFailsWith7) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer ends the process on an allocation it cannot serve";
+#endif
+  const int fd = ::open("/dev/null", O_RDONLY);
+  EXPECT_EQ(failureCodeOf([&] { LineReader reader(fd, std::size_t{1} << 62); }), 7);
+  ::close(fd);  // a reader that was never built has not taken it
+}
+
 }  // namespace
 }  // namespace morvantic
 
