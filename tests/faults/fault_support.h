@@ -16,6 +16,13 @@ inline std::vector<std::string> generalMessage(int code) {
           "Error code =  " + std::to_string(code) + " ", "Program execution halting."};
 }
 
+// Rows as one text, to pass back from a child process.
+inline std::string joined(const std::vector<std::string>& rows) {
+  std::string text;
+  for (const auto& row : rows) text += row + "|";
+  return text;
+}
+
 // The screen's rows from the given row on, the first of them from the given column, each as
 // long as the expected row: the trap overwrites without clearing the rest of a row.
 inline std::vector<std::string> rowsAt(const Screen& screen, int row, int column,
