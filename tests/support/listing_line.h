@@ -9,8 +9,8 @@ namespace morvantic {
 // A listing line in the fixed columns: the name in 1-14, the size field in 15-23, the month in
 // 24-25, "-01-" in 26-29 and the year in 30-31, then the time. The fields are the text that
 // stands in them, so that a test can put anything there.
-inline std::string listingLine(std::string_view name, std::string_view size,
-                               std::string_view month, std::string_view year) {
+inline std::string listingLine(std::string_view name, std::string_view size, std::string_view month,
+                               std::string_view year) {
   std::string line(name);
   line.resize(14, ' ');
   line.append(size).append(month).append("-01-").append(year).append("  10:27a");
