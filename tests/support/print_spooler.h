@@ -83,8 +83,9 @@ class PrintSpooler {
   bool hasPrinted(const std::string& name) const {
     return std::filesystem::exists(printedPath(name));
   }
-  // The scheduler's log, to show why a job went wrong.
-  std::string log() const { return fileBytes(folder_ + "/error_log"); }
+  // What the administration commands that failed said, and the scheduler's log, to show why
+  // a queue or a job went wrong.
+  std::string log() const { return refusals_ + fileBytes(folder_ + "/error_log"); }
 
  private:
   // Writes the configuration, starts the scheduler and waits until it answers; the reason it
@@ -114,7 +115,8 @@ class PrintSpooler {
         return "the CUPS scheduler ended at its start: " + fileBytes(folder_ + "/cupsd.out") +
                fileBytes(folder_ + "/error_log");
       }
-      if (command("lpstat", {"-r"}).status == 0) return {};
+      // lpstat -r ends with 0 either way; only its words tell.
+      if (command("lpstat", {"-r"}).out == "scheduler is running\n") return {};
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return "the CUPS scheduler did not answer within 15 seconds";
@@ -133,11 +135,21 @@ class PrintSpooler {
                               "[ $# -eq 0 ] && exit 0\n"
                               "exec cat ${6:+\"$6\"} > \"${DEVICE_URI#mvtfile:}\"\n";
     ::chmod(backend.c_str(), 0755);
-    std::ofstream(folder_ + "/cups-files.conf")
-        << "ServerRoot " << folder_ << "\nServerBin " << folder_ << "/bin\nRequestRoot " << folder_
-        << "/spool\nTempDir " << folder_ << "/tmp\nCacheDir " << folder_ << "/cache\nStateDir "
-        << folder_ << "/state\nErrorLog " << folder_ << "/error_log\nAccessLog " << folder_
-        << "/access_log\nPageLog " << folder_ << "/page_log\n";
+    // Every file the scheduler writes stays in the folder: none of the host's spooler.
+    std::ofstream files(folder_ + "/cups-files.conf");
+    for (const auto& [directive, path] : {std::pair{"ServerRoot", ""},
+                                          {"ServerBin", "/bin"},
+                                          {"RequestRoot", "/spool"},
+                                          {"TempDir", "/tmp"},
+                                          {"CacheDir", "/cache"},
+                                          {"StateDir", "/state"},
+                                          {"ServerKeychain", "/ssl"},
+                                          {"Printcap", "/printcap"},
+                                          {"ErrorLog", "/error_log"},
+                                          {"AccessLog", "/access_log"},
+                                          {"PageLog", "/page_log"}})
+      files << directive << ' ' << folder_ << path << '\n';
+    files << "CreateSelfSignedCerts no\n";
     // Only its own socket, in the folder; no authentication for the test's requests.
     std::ofstream(folder_ + "/cupsd.conf")
         << "Listen " << folder_ << "/cups.sock\n"
@@ -146,8 +158,11 @@ class PrintSpooler {
            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n";
   }
 
-  bool administer(const char* program, const std::vector<std::string>& arguments) const {
-    return available() && command(program, arguments).status == 0;
+  bool administer(const char* program, const std::vector<std::string>& arguments) {
+    if (!available()) return false;
+    const BinaryRun run = command(program, arguments);
+    if (run.status != 0) refusals_ += std::string(program) + ": " + run.err + run.out;
+    return run.status == 0;
   }
   BinaryRun command(const char* program, const std::vector<std::string>& arguments) const {
     return runProgramBinary(hostProgram(program), arguments, folder_);
@@ -175,6 +190,7 @@ class PrintSpooler {
 
   std::string folder_;
   std::string whyNot_;
+  std::string refusals_;
   std::optional<std::string> formerServer_;
   pid_t scheduler_ = -1;
 };
