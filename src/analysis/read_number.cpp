@@ -1,15 +1,11 @@
 #include "analysis/read_number.h"
 
-#include <stdlib.h>
-
 #include <array>
 #include <charconv>
-#include <clocale>
-#include <cmath>
 #include <cstdint>
 #include <system_error>
-#include <version>
 
+#include "platform/core/decimal_text.h"
 #include "platform/core/failure.h"
 
 namespace morvantic {
@@ -140,26 +136,14 @@ class DecimalReader {
     digits_[length++] = 'e';
     const auto written =
         std::to_chars(digits_.data() + length, digits_.data() + digits_.size(), exponent);
-#if defined(__cpp_lib_to_chars)
     double value = 0;
-    const auto [end, error] = std::from_chars(digits_.data(), written.ptr, value);
+    const auto [end, error] = readDecimal(digits_.data(), written.ptr, value);
     (void)end;
     if (error == std::errc::result_out_of_range) {
       if (decimalPlaces > 0) fail(FailureCode::Overflow);
       return 0.0;
     }
     return value;
-#else
-    // A standard library without from_chars for double (libc++ 14) reads the same text with
-    // the C library's strtod, correctly rounded too, in the C locale whatever the program's.
-    // A value too small gives 0 or the nearest subnormal, as from_chars does.
-    (void)decimalPlaces;
-    *written.ptr = '\0';
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
-    const double value = strtod_l(digits_.data(), nullptr, cLocale);
-    if (std::isinf(value)) fail(FailureCode::Overflow);
-    return value;
-#endif
   }
 
   void checkTypeMark(double value) {
