@@ -4,8 +4,8 @@
 # is first built here from Debian's sources (the googletest package) with the same compiler and
 # library. Needs clang, libc++-14-dev, libc++abi-14-dev and googletest (apt-get install
 # --no-install-recommends libc++-14-dev libc++abi-14-dev; googletest comes with libgtest-dev).
-# It is not a stage of the test command: on two cores it takes 1 min 42 s (GoogleTest 31 s,
-# the library and the tests 71 s), more than a stage may cost.
+# It is not a stage of the test command: from scratch on two cores it takes 1 min 28 s to
+# 1 min 42 s (two runs; GoogleTest about 30 s of it), more than a stage may cost.
 #   scripts/libcxx_tests.sh [BUILD_DIR]   (default build/libcxx)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
