@@ -505,4 +505,9 @@ void TmuxSession::resize(int columns, int rows) const {
   tmux({"resize-window", "-t", "main", "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
 
+void TmuxSession::writeToTerminal(std::string_view bytes) const {
+  std::ofstream terminal(format("#{pane_tty}"), std::ios::binary | std::ios::app);
+  terminal << bytes;
+}
+
 }  // namespace morvantic::e2e

@@ -113,6 +113,9 @@ class TmuxSession {
   bool bellRang() const;
 
   void resize(int columns, int rows) const;
+  // Bytes written to the pane's terminal from outside the program, as a terminal that
+  // rewraps its rows on a resize changes what they show behind the program's back.
+  void writeToTerminal(std::string_view bytes) const;
   // Ends the terminal under the program, as closing its window does. An interactive shell
   // then passes SIGHUP on to the program it runs; the harness's own shell does not, unless
   // asked to.

@@ -339,7 +339,10 @@ void CursesTerminal::handleResize() {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
     resize_term(size.ws_row, size.ws_col);
+  // The terminal may have rewrapped the old rows: the screen is cleared whole before
+  // anything is drawn again, the notice of a window too small as much as the screen.
   repaintAll_ = true;
+  clearNext_ = true;
 }
 
 // A window too small for the screen shows a notice in place of it; the program goes on
@@ -350,6 +353,8 @@ void CursesTerminal::showSizeNotice() {
     cursorVisibility_ = 0;
   }
   erase();
+  if (clearNext_) clearok(curscr, TRUE);
+  clearNext_ = false;
   const std::string notice = "Morvantic needs a window of at least 80 x 24 (this one is " +
                              std::to_string(COLS) + " x " + std::to_string(LINES) + ")";
   mvaddnstr(0, 0, notice.c_str(), COLS);
@@ -382,6 +387,7 @@ void CursesTerminal::present(const Screen& screen) {
   if (repaintAll_) {
     erase();
     clearok(curscr, TRUE);
+    clearNext_ = false;
   }
   for (int row = 1; row <= rows; ++row)
     for (int column = 1; column <= columns; ++column)

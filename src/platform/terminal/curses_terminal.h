@@ -69,6 +69,7 @@ class CursesTerminal : public TerminalBackEnd {
   Screen last_;
   bool havePresented_ = false;
   bool repaintAll_ = true;
+  bool clearNext_ = false;
   bool open_ = false;
   bool utf8_ = false;
   bool sixteenColours_ = false;
