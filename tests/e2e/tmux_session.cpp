@@ -291,6 +291,11 @@ TmuxSession::TmuxSession(SessionOptions options)
                                         "escape-time",
                                         "0",
                                         ";",
+                                        "set-option",
+                                        "-gw",
+                                        "scroll-on-clear",
+                                        options_.historyOnClear ? "on" : "off",
+                                        ";",
                                         "new-session",
                                         "-d",
                                         "-s",
@@ -431,6 +436,10 @@ PaneScreen TmuxSession::capture() const {
     start = end + 1;
   }
   return screen;
+}
+
+std::string TmuxSession::history() const {
+  return tmux({"capture-pane", "-p", "-S", "-", "-E", "-1", "-t", "main"});
 }
 
 bool TmuxSession::waitFor(const std::function<bool(const PaneScreen&)>& predicate,

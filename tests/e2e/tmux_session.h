@@ -61,6 +61,8 @@ struct SessionOptions {
   // The shell runs the program as a job of its own: Ctrl-Z stops it, and the shell brings it
   // back with fg when the test says so (stopped(), bringToForeground()).
   bool jobControl = false;
+  // tmux copies a screen that is cleared whole into its history; xterm and kitty do not.
+  bool historyOnClear = true;
 };
 
 // The program running in a terminal of its own: a tmux server on its own socket, a detached
@@ -88,6 +90,8 @@ class TmuxSession {
   void sendBytes(std::string_view bytes) const;
 
   PaneScreen capture() const;
+  // The text of the lines that scrolled up out of the pane into its history, oldest first.
+  std::string history() const;
   // Captures every 20 ms until the predicate holds (true) or the deadline passes (false).
   bool waitFor(const std::function<bool(const PaneScreen&)>& predicate,
                std::chrono::milliseconds deadline = 10s) const;

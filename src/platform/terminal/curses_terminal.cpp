@@ -173,8 +173,31 @@ void CursesTerminal::shutDown() noexcept {
   if (active == this) active = nullptr;
   leaveTerminal();
   // Leaving the full-screen mode wiped what was drawn; the last frame is shown again on the
-  // normal screen, where it stays.
-  if (havePresented_) writeOut(screenPrintout(last_, PrintoutStyle{utf8_, sixteenColours_}));
+  // normal screen, where it stays, the shell's lines scrolled up into the history above it.
+  if (havePresented_) {
+    const int shellRows = shellRowsInUse();
+    const PrintoutStyle style{utf8_, sixteenColours_, std::min(COLS, kScreenColumns)};
+    writeOut(scrollIntoHistory(shellRows, LINES) + screenPrintout(last_, style));
+  }
+}
+
+// The rows the shell's lines take on the normal screen: up to the row of the cursor, where
+// leaving the full-screen mode put it back, as the terminal reports it; the whole screen where
+// no report comes. The terminal is quiet meanwhile, so that the report is not echoed.
+int CursesTerminal::shellRowsInUse() noexcept {
+  termios shell{};
+  const bool haveModes = tcgetattr(STDIN_FILENO, &shell) == 0;
+  if (haveModes) {
+    termios quiet = shell;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    quiet.c_cc[VMIN] = 1;
+    quiet.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  }
+  writeOut("\x1b[6n");
+  const int row = input_.awaitCursorRow(kAnswerWaitMs);
+  if (haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &shell);
+  return row > 0 ? row : LINES;
 }
 
 // Asks the terminal what keyboard modes it has, once the screen the program draws on is up

@@ -37,7 +37,8 @@ class CursesTerminal : public TerminalBackEnd {
   void settle();
 
   // Gives the terminal back: its modes as they were, the cursor visible in its own shape,
-  // and the last frame written once more to the normal screen. Safe to call twice.
+  // and the last frame written once more to the normal screen, below the shell's lines,
+  // which scroll up into the terminal's history. Safe to call twice.
   void shutDown() noexcept;
   // The same for whichever terminal is open, for std::terminate.
   static void shutDownActive() noexcept;
@@ -51,6 +52,7 @@ class CursesTerminal : public TerminalBackEnd {
   void onReport(const TerminalReport& report);
   void askKeyboardModes();
   void giveKeyboardBack() noexcept;
+  int shellRowsInUse() noexcept;
   void suspend();
   void resume();
   void leaveTerminal() noexcept;

@@ -19,6 +19,23 @@ namespace {
 // nobody anything.
 constexpr int kEscapeDelayMs = 50;
 
+// The row of the first cursor position report in the bytes, 0 when there is none.
+int cursorRowIn(std::string_view bytes) {
+  for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos;
+       at = bytes.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    int row = 0;
+    while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9' && row < 100000)
+      row = row * 10 + (bytes[end++] - '0');
+    if (row == 0 || end >= bytes.size() || bytes[end] != ';') continue;
+    ++end;
+    const std::size_t digits = end;
+    while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') ++end;
+    if (end > digits && end < bytes.size() && bytes[end] == 'R') return row;
+  }
+  return 0;
+}
+
 }  // namespace
 
 TerminalInput::Wait TerminalInput::fill(int timeoutMs, bool signalsEnd) {
@@ -86,6 +103,19 @@ void TerminalInput::waitUntil(const std::function<bool()>& done, int timeoutMs) 
     if (wait == Wait::Interrupted) return;
     if (wait == Wait::Ready) actOnReportsAndSignals();
   }
+}
+
+int TerminalInput::awaitCursorRow(int timeoutMs) {
+  pending_.clear();
+  int row = 0;
+  waitUntil(
+      [this, &row] {
+        row = cursorRowIn(pending_);
+        return row > 0;
+      },
+      timeoutMs);
+  pending_.clear();
+  return row;
 }
 
 std::string TerminalInput::readKey(bool mayWait, const Settle& settle) {

@@ -29,6 +29,9 @@ class TerminalInput {
   // Waits until done() holds, or timeoutMs have passed, acting on what comes; the keys stay.
   // It waits also once a signal has come that ends the run (the terminal is given back then).
   void waitUntil(const std::function<bool()>& done, int timeoutMs);
+  // The row in the terminal's report of its cursor position ("Esc [ row ; column R"), asked
+  // for just before: 0 when none comes within timeoutMs. What comes meanwhile is dropped.
+  int awaitCursorRow(int timeoutMs);
 
  private:
   enum class Wait { Ready, Nothing, Interrupted };
