@@ -27,6 +27,7 @@
 #include "platform/files/file_names.h"
 #include "platform/files/files.h"
 #include "platform/files/host_names.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -40,10 +41,7 @@ constexpr int kDepth = 3;  // of the current directory below the tree's root
 // that share an 8.3 form, and a link that stays inside.
 struct FolderTree {
   FolderTree() {
-    std::string pattern = "/dev/shm/mvtnames-XXXXXX";
-    if (!fs::is_directory("/dev/shm")) pattern = "/tmp/mvtnames-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    root = pattern;
+    root = morvantic::makeScratchFolder("mvtnames");
     std::string folder = root;
     for (int level = 0; level <= kDepth; ++level) {
       populate(folder);

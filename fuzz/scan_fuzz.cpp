@@ -26,6 +26,7 @@
 #include "platform/core/failure.h"
 #include "platform/files/files.h"
 #include "report/report_writer.h"
+#include "scratch_folder.h"
 #include "support/test_console.h"
 
 namespace {
@@ -40,10 +41,7 @@ constexpr std::string_view kAnswers[] = {"Y", "y", "N", "", "YY"};
 // A folder of the fuzzer's own, with the listing rewritten for every input.
 struct ListingFolder {
   ListingFolder() {
-    std::string pattern = "/dev/shm/mvtscan-XXXXXX";
-    if (!std::filesystem::is_directory("/dev/shm")) pattern = "/tmp/mvtscan-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path = pattern;
+    path = morvantic::makeScratchFolder("mvtscan");
     typedName = "C:";
     for (char c : path + "/LIST.LST") typedName += c == '/' ? '\\' : c;
   }

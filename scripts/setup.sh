@@ -1,17 +1,37 @@
 #!/usr/bin/env bash
-# Installs what building and testing need, where a fresh machine lacks it.
+# Installs the Debian packages that a command needs, where the machine lacks them:
+#   scripts/setup.sh run    what building, installing and running the programs need (make run)
+#   scripts/setup.sh test   that, and what the tests, checks and benchmarks need (make test)
+# `make` and `git` come first, by hand. An ordinary user needs sudo rights.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libncurses-dev libgtest-dev libbenchmark-dev tmux clang libclang-rt-14-dev
-  clang-format clang-tidy groff-base)
+run_packages=(cmake ninja-build g++ libncurses-dev)
+test_packages=(libgtest-dev libbenchmark-dev tmux clang libclang-rt-14-dev clang-format clang-tidy
+  groff-base)
+
+case ${1:-test} in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: scripts/setup.sh run|test" >&2; exit 2 ;;
+esac
+
 missing=()
 for package in "${packages[@]}"; do
-  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$' ||
+    missing+=("$package")
 done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -q
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q "${missing[@]}"
+((${#missing[@]})) || exit 0
+
+echo "Installing: ${missing[*]}"
+as_root=()
+if [[ $(id -u) -ne 0 ]]; then
+  command -v sudo >/dev/null || {
+    echo "setup: installing these needs root; run this as root or with sudo rights" >&2
+    exit 1
+  }
+  as_root=(sudo)
 fi
+# The variable goes after sudo, which would drop it from the environment.
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -67,7 +67,9 @@ TEST(RefusedAccess, FilesAnOrdinaryUserMayNotOpenFailWith75AndStayAsTheyWere) {
   folder.write("LOCKED.TXT", "keep");
   std::filesystem::permissions(".", std::filesystem::perms(0755));
   ::chmod("LIST.LST", 0644);
-  ::chmod("SECRET.LST", 0600);
+  // No read bit at all: the owner is refused too, whether the tests run as root (the child
+  // becomes `nobody`) or as the ordinary user who made the file.
+  ::chmod("SECRET.LST", 0);
   ::chmod("LOCKED.TXT", 0444);
   const struct {
     const char* listing;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a build into scratch folders, with a prefix and staged through DESTDIR, then as the
 # Debian package unpacked into a scratch root, and checks each: the file list, the manual pages
-# (groff prints nothing), and the installed programs answering --version.
+# (groff prints nothing, and they name the sample below the prefix), and the installed programs
+# answering --version.
 #   tests/install/check_install.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -20,9 +21,10 @@ expected_files() {
     "$prefix/share/man/man1/morvantic.1"
 }
 
-# check ROOT PREFIX WHAT: the files below ROOT are exactly those of PREFIX.
+# check ROOT PREFIX WHAT [INSTALLED]: the files below ROOT are exactly those of PREFIX, and the
+# manual pages name the prefix the programs were installed to (INSTALLED, by default PREFIX).
 check() {
-  local root=$1 prefix=$2 what=$3
+  local root=$1 prefix=$2 what=$3 installed=${4:-$2}
   local before=$status found
   found=$(cd "$root" && find . -type f -o -type l | sed 's|^\.||' | sort)
   if [[ "$found" != "$(expected_files "$prefix")" ]]; then
@@ -40,19 +42,26 @@ check() {
       status=$((status + 1))
     fi
   done
+  if ! grep -qxF ".I $installed/share/doc/morvantic/SAMPLE.LST" "$root$prefix/share/man/man1/morvantic.1" ||
+    grep -l '@[A-Z_]*@' "$root$prefix"/share/man/man1/*.1 >&2; then
+    echo "FAIL $what: the manual pages do not name the sample below $installed" >&2
+    status=$((status + 1))
+  fi
   local program
   for program in morvantic morvantic-list; do
     [[ -x "$root$prefix/bin/$program" ]] || { echo "FAIL $what: $program not executable" >&2; status=$((status + 1)); }
   done
-  if [[ "$("$root$prefix/bin/morvantic-list" --version)" != "morvantic-list (Morvantic) "* ]]; then
-    echo "FAIL $what: the installed morvantic-list does not run" >&2
-    status=$((status + 1))
-  fi
+  for program in morvantic morvantic-list; do
+    if [[ "$("$root$prefix/bin/$program" --version)" != "$program (Morvantic) "* ]]; then
+      echo "FAIL $what: the installed $program does not run" >&2
+      status=$((status + 1))
+    fi
+  done
   if [[ $status -eq $before ]]; then echo "ok   $what"; fi
 }
 
 cmake --install "$build" --prefix "$scratch/prefix/opt/mvt" >/dev/null
-check "$scratch/prefix" /opt/mvt "cmake --install --prefix"
+check "$scratch/prefix" /opt/mvt "cmake --install --prefix" "$scratch/prefix/opt/mvt"
 
 DESTDIR="$scratch/staged" cmake --install "$build" --prefix /usr >/dev/null
 check "$scratch/staged" /usr "cmake --install with DESTDIR"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,50 +16,18 @@
 #include <utility>
 #include <vector>
 
+#include "support/program_binary.h"
+
 namespace morvantic::list {
 
-// What one run of the morvantic-list binary left.
-struct ListerRun {
-  int status = -1;  // the exit status; -1 when it did not exit, 200 when it could not be set up
-  std::string out;
-  std::string err;
-};
+using ListerRun = BinaryRun;
 
-inline std::string fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs morvantic-list with the arguments, its output kept in files of the scratch folder (or
-// written to the output path given). As an ordinary user, root becomes `nobody` first, for the
-// host to refuse what it refuses users.
+// Runs morvantic-list so, as runProgramBinary does.
 inline ListerRun runListerBinary(const std::vector<std::string>& arguments,
                                  const std::string& scratch, bool asOrdinaryUser = false,
                                  std::string outPath = {}) {
-  if (outPath.empty()) outPath = scratch + "/lister.out";
-  const std::string errPath = scratch + "/lister.err";
-  const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  std::vector<std::string> words = {MORVANTIC_LIST_BINARY};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (asOrdinaryUser && ::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-      ::_exit(200);
-    if (::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(201);
-    ::execv(argv[0], argv.data());
-    ::_exit(202);
-  }
-  ::close(out);
-  ::close(err);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-          outPath.rfind("/dev/", 0) == 0 ? std::string() : fileBytes(outPath), fileBytes(errPath)};
+  return runProgramBinary(MORVANTIC_LIST_BINARY, arguments, scratch, asOrdinaryUser,
+                          std::move(outPath));
 }
 
 // The local time of noon on the day, as the host's clock counts it.

@@ -92,17 +92,6 @@ ReportFigures expectedFigures(bool excludeGif) {
   return expected;
 }
 
-// Root may read every folder; only an ordinary user meets a refusal.
-bool canRunAsOrdinaryUser() {
-  if (::geteuid() != 0) return true;
-  const pid_t child = ::fork();
-  if (child == 0)
-    ::_exit(::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0 ? 0 : 1);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // The tree of kTree, with a link to a file, a link to a folder, a named pipe and (when the lister
 // can run as an ordinary user) a folder that may not be read, none of which may count.
 struct TestTree {
@@ -145,7 +134,7 @@ void expectFigures(const std::string& report, const ReportFigures& expected) {
 }
 
 TEST(ListerRun, TheReportOnTheListingCountsExactlyTheTreesFilesPerMonth) {
-  const bool locked = canRunAsOrdinaryUser();
+  const bool locked = canBecomeOrdinaryUser();
   if (!locked)
     std::fprintf(stderr, "(no ordinary user to run as: the refused folder is left out)\n");
   const TestTree tree(locked);
@@ -161,6 +150,22 @@ TEST(ListerRun, TheReportOnTheListingCountsExactlyTheTreesFilesPerMonth) {
   }
   expectFigures(reportOn(run.out, "N"), expectedFigures(false));
   expectFigures(reportOn(run.out, "Y"), expectedFigures(true));
+}
+
+// A clone below a folder that only its owner may enter (a root's home, a `mktemp -d` folder)
+// must not keep the tests from running the program as another user.
+TEST(ListerRun, RunsAsAnOrdinaryUserFromBelowAFolderOnlyItsOwnerMayEnter) {
+  if (!canBecomeOrdinaryUser()) GTEST_SKIP() << "cannot become an ordinary user here";
+  const TempFolder scratch;
+  ::chmod(scratch.path().c_str(), 0755);
+  const std::string privateFolder = scratch.at("private");
+  std::filesystem::create_directory(privateFolder);
+  ::chmod(privateFolder.c_str(), 0700);
+  const std::string program = privateFolder + "/morvantic-list";
+  std::filesystem::copy_file(MORVANTIC_LIST_BINARY, program);
+  const ListerRun run = runProgramBinary(program, {"--version"}, scratch.path(), true);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("morvantic-list (Morvantic) ", 0), 0u) << run.out;
 }
 
 TEST(ListerRun, EveryLineEndsWithCarriageReturnAndLineFeedAndOnlyRowsCount) {

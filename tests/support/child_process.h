@@ -1,6 +1,5 @@
 #pragma once
 
-#include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "support/failure_code.h"
+#include "support/ordinary_user.h"
 
 namespace morvantic {
 
@@ -59,13 +59,6 @@ int failureInChild(Setup setup, Action action) {
   int status = 0;
   ::waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// A setup that leaves root's rights behind: as root the child becomes `nobody`, so that the
-// host refuses what it refuses ordinary users (CI runs the tests as root).
-inline bool becomeOrdinaryUser() {
-  if (::geteuid() != 0) return true;
-  return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
 }
 
 // A setup that mounts a tmpfs at the mount point in a mount namespace of the child's own, so
