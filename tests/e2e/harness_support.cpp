@@ -30,17 +30,25 @@ std::string readFile(const std::filesystem::path& path) {
   return text.str();
 }
 
+std::vector<char*> argumentArray(std::vector<std::string>& words) {
+  std::vector<char*> array;
+  for (std::string& word : words) array.push_back(word.data());
+  array.push_back(nullptr);
+  return array;
+}
+
+std::vector<std::string> environmentWith(const std::vector<std::string>& settings) {
+  std::vector<std::string> all(settings);
+  for (char** setting = environ; *setting != nullptr; ++setting) all.emplace_back(*setting);
+  return all;
+}
+
 int runCommand(const std::vector<std::string>& command, std::string* output,
                const std::vector<std::string>& environment) {
   std::vector<std::string> words = command;
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> settings(environment);
-  for (char** setting = environ; *setting != nullptr; ++setting) settings.emplace_back(*setting);
-  std::vector<char*> envp;
-  for (std::string& setting : settings) envp.push_back(setting.data());
-  envp.push_back(nullptr);
+  const std::vector<char*> argv = argumentArray(words);
+  std::vector<std::string> settings = environmentWith(environment);
+  const std::vector<char*> envp = argumentArray(settings);
 
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) return -1;

@@ -14,8 +14,6 @@
 
 #include "e2e/harness_support.h"
 
-extern char** environ;
-
 namespace morvantic::e2e {
 
 namespace {
@@ -32,14 +30,9 @@ bool onPath(const std::string& program) {
 // test's environment; `keep` stays open in it. The process id, or 0.
 int start(std::vector<std::string> command, const std::vector<std::string>& environment,
           int keep = -1) {
-  std::vector<char*> argv;
-  for (std::string& word : command) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> settings(environment);
-  for (char** setting = environ; *setting != nullptr; ++setting) settings.emplace_back(*setting);
-  std::vector<char*> envp;
-  for (std::string& setting : settings) envp.push_back(setting.data());
-  envp.push_back(nullptr);
+  const std::vector<char*> argv = argumentArray(command);
+  std::vector<std::string> settings = environmentWith(environment);
+  const std::vector<char*> envp = argumentArray(settings);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
