@@ -5,33 +5,11 @@
 
 #include "report/numeric_template.h"
 #include "report/percentage.h"
+#include "report/report_lines.h"
 
 namespace morvantic {
 
 namespace {
-
-constexpr std::string_view kCreatorLine = "Analysis Created By: Morvantic";
-constexpr std::string_view kTitlePrefix = "Analysis of ";
-constexpr std::string_view kTitleSeparator = "   -  ";
-constexpr std::string_view kOtherYearsHeading = "Files dated other than 1990 through 1993:";
-constexpr std::string_view kFirstBlockHeading = "File stats for 1990 and 1991:";
-constexpr std::string_view kFirstColumnHeader =
-    "90  File   %    Apx  'K'   %        91  File   %    Apx 'K'    %";
-constexpr std::string_view kSecondBlockHeading = "File stats for 1992 and 1993:";
-constexpr std::string_view kSecondColumnHeader =
-    "92  File   %    Apx 'K'    %        93  File   %    Apx 'K'    %";
-constexpr std::string_view kColumnUnderline =
-    "==  ==== =====  ======== =====      ==  ==== =====  ======== =====";
-constexpr std::string_view kMonthRowTemplate =
-    "## ####, ##.#%  #######, ##.#%      ## ####, ##.#%  #######, ##.#%";
-constexpr std::string_view kTotalsRule =
-    "    ---- -----  -------- -----          ---- -----  -------- -----";
-constexpr std::string_view kTotalsRowTemplate =
-    "   ####, ##.#%  #######, ##.#%         ####, ##.#%  #######, ##.#%";
-constexpr std::string_view kTotalsUnderline =
-    "    ==== =====  ======== =====          ==== =====  ======== =====";
-constexpr std::string_view kGrandTotalTemplate =
-    "----  Total Files: #####,    Total Approx 'K' Bytes: ########,  ----";
 
 // A value of a table row: a figure printed as it is, or a figure's share of a grand total.
 // A share is computed only when its field is reached, so a failing division leaves the row
@@ -49,19 +27,6 @@ RowValue plain(float figure) {
 }
 RowValue share(float figure, float grandTotal) {
   return {figure, grandTotal, true};
-}
-
-const NumericTemplate& monthRowTemplate() {
-  static const NumericTemplate pattern = parseTemplate(kMonthRowTemplate);
-  return pattern;
-}
-const NumericTemplate& totalsRowTemplate() {
-  static const NumericTemplate pattern = parseTemplate(kTotalsRowTemplate);
-  return pattern;
-}
-const NumericTemplate& grandTotalTemplate() {
-  static const NumericTemplate pattern = parseTemplate(kGrandTotalTemplate);
-  return pattern;
 }
 
 void writeRow(OutputSink& report, const NumericTemplate& pattern,
@@ -127,11 +92,11 @@ void ReportWriter::writeBlock(const DateTallies& tallies, std::int16_t firstYear
 }
 
 void ReportWriter::writeTables(const DateTallies& tallies) {
-  emptyLines(2);
+  emptyLines(kEmptyLinesBeforeTables);
   writeBlock(tallies, 90, kFirstBlockHeading, kFirstColumnHeader);
-  emptyLines(4);
+  emptyLines(kEmptyLinesBetweenBlocks);
   writeBlock(tallies, 92, kSecondBlockHeading, kSecondColumnHeader);
-  emptyLines(2);
+  emptyLines(kEmptyLinesBeforeGrandTotal);
   const std::array<RowValue, 2> grand = {plain(tallies.totalCount), plain(tallies.totalK)};
   writeRow(report_, grandTotalTemplate(), grand);
 }

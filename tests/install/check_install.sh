@@ -14,9 +14,12 @@ expected_files() {
   local prefix=$1
   printf '%s\n' \
     "$prefix/bin/morvantic" \
+    "$prefix/bin/morvantic-chart" \
     "$prefix/bin/morvantic-list" \
     "$prefix/share/doc/morvantic/README.md" \
     "$prefix/share/doc/morvantic/SAMPLE.LST" \
+    "$prefix/share/doc/morvantic/SAMPLE.RPT" \
+    "$prefix/share/man/man1/morvantic-chart.1" \
     "$prefix/share/man/man1/morvantic-list.1" \
     "$prefix/share/man/man1/morvantic.1"
 }
@@ -48,15 +51,20 @@ check() {
     status=$((status + 1))
   fi
   local program
-  for program in morvantic morvantic-list; do
+  for program in morvantic morvantic-list morvantic-chart; do
     [[ -x "$root$prefix/bin/$program" ]] || { echo "FAIL $what: $program not executable" >&2; status=$((status + 1)); }
   done
-  for program in morvantic morvantic-list; do
+  for program in morvantic morvantic-list morvantic-chart; do
     if [[ "$("$root$prefix/bin/$program" --version)" != "$program (Morvantic) "* ]]; then
       echo "FAIL $what: the installed $program does not run" >&2
       status=$((status + 1))
     fi
   done
+  if [[ "$("$root$prefix/bin/morvantic-chart" --csv "$root$prefix/share/doc/morvantic/SAMPLE.RPT" |
+        head -n 1)" != $'year,month,files,kilobytes,exact\r' ]]; then
+    echo "FAIL $what: the installed morvantic-chart does not chart the installed sample report" >&2
+    status=$((status + 1))
+  fi
   if [[ $status -eq $before ]]; then echo "ok   $what"; fi
 }
 

@@ -1,0 +1,70 @@
+#include "chart/charter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "chart/csv_table.h"
+#include "chart/report_input.h"
+#include "chart/report_reading.h"
+#include "chart/svg_chart.h"
+
+namespace morvantic::chart {
+
+namespace {
+
+// Writes all of the text; false with errno when the descriptor refuses it.
+bool writeAll(int descriptor, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(descriptor, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+int refuse(int messageDescriptor, const std::string& what) {
+  // A message that cannot be written has nowhere else to go.
+  (void)writeAll(messageDescriptor, std::string(kProgramName) + ": " + what + "\n");
+  return kRefused;
+}
+
+std::string formOf(const ReportTables& tables, ChartForm form, TerminalStyle style) {
+  switch (form) {
+    case ChartForm::kSvg:
+      return drawSvgChart(tables);
+    case ChartForm::kCsv:
+      return writeCsv(tables);
+    default:
+      return drawTerminalChart(tables, style);
+  }
+}
+
+}  // namespace
+
+int runChart(const ChartOptions& options, TerminalStyle style, int inputDescriptor,
+             int outputDescriptor, int messageDescriptor) {
+  const std::string name = options.report ? "'" + *options.report + "'" : "standard input";
+  int descriptor = inputDescriptor;
+  if (options.report) {
+    descriptor = ::open(options.report->c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+      return refuse(messageDescriptor, "cannot open " + name + ": " + std::strerror(errno));
+  }
+  const ReportEnds ends = readReportEnds(descriptor);
+  if (options.report) ::close(descriptor);
+  if (ends.error != 0)
+    return refuse(messageDescriptor, "cannot read " + name + ": " + std::strerror(ends.error));
+  const ReportReading reading = readReport(ends.head, ends.tail, ends.size);
+  if (!reading.tables) return refuse(messageDescriptor, name + " " + reading.refusal);
+  if (!writeAll(outputDescriptor, formOf(*reading.tables, options.form, style)))
+    return refuse(messageDescriptor,
+                  std::string("cannot write to standard output: ") + std::strerror(errno));
+  return kCharted;
+}
+
+}  // namespace morvantic::chart

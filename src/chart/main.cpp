@@ -1,0 +1,73 @@
+// morvantic-chart: draws the months of a report that Morvantic wrote, or lists them as CSV.
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "chart/chart_options.h"
+#include "chart/charter.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: morvantic-chart [--svg | --csv] [REPORT]\n"
+    "Draw the files and the kilobytes of each month of 1990 to 1993 from a report that\n"
+    "morvantic wrote: the file REPORT, or standard input when none is named (or for -).\n"
+    "\n"
+    "      --svg      write an SVG image of the two charts\n"
+    "      --csv      write the 48 months as CSV: year,month,files,kilobytes,exact\n"
+    "      --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "Without an option the charts are drawn for the terminal: with block characters in a\n"
+    "UTF-8 locale, plain ASCII in any other; in colour when standard output is a terminal\n"
+    "and NO_COLOR is not set.\n"
+    "\n"
+    "Exit status: 0 when the charts were written, 1 when the input is not a complete report\n"
+    "or could not be read or written, 2 for a usage error.\n"
+    "\n"
+    "Example: morvantic-chart --svg REPORT.TXT > months.svg\n";
+
+// Block characters where the locale's characters are UTF-8; only the character type is taken
+// from the environment, so numbers keep their points.
+bool localeIsUtf8() {
+  if (std::setlocale(LC_CTYPE, "") == nullptr) return false;
+  const char* codeset = ::nl_langinfo(CODESET);
+  return std::strcmp(codeset, "UTF-8") == 0;
+}
+
+// Colour on a terminal that can show it, unless NO_COLOR asks for none.
+bool colourWanted() {
+  const char* noColour = std::getenv("NO_COLOR");
+  const char* term = std::getenv("TERM");
+  return ::isatty(STDOUT_FILENO) == 1 && (noColour == nullptr || *noColour == '\0') &&
+         term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace morvantic::chart;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const ParsedChartOptions parsed = parseChartOptions(arguments);
+  if (!parsed.usageError.empty()) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgramName.data(),
+                 parsed.usageError.c_str(), kProgramName.data());
+    return kBadUsage;
+  }
+  if (parsed.options.help) {
+    std::fputs(kUsage, stdout);
+    return std::fflush(stdout) == 0 ? kCharted : kRefused;
+  }
+  if (parsed.options.version) {
+    std::printf("%s (Morvantic) %s\n", kProgramName.data(), MORVANTIC_VERSION);
+    return std::fflush(stdout) == 0 ? kCharted : kRefused;
+  }
+  const TerminalStyle style{localeIsUtf8(), colourWanted()};
+  return runChart(parsed.options, style, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
+}

@@ -1,0 +1,76 @@
+#include "chart/report_input.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace morvantic::chart {
+
+namespace {
+
+// Reads up to `count` bytes at `offset` into the end of `out`; false with errno on failure.
+bool readAt(int descriptor, std::uint64_t offset, std::size_t count, std::string& out) {
+  const std::size_t base = out.size();
+  out.resize(base + count);
+  std::size_t got = 0;
+  while (got < count) {
+    const ssize_t n =
+        ::pread(descriptor, out.data() + base + got, count - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  out.resize(base + got);
+  return true;
+}
+
+void readRegularFile(int descriptor, std::uint64_t size, ReportEnds& ends) {
+  if (!readAt(descriptor, 0, ReportEnds::kHeadBytes, ends.head) ||
+      !readAt(descriptor, size - ReportEnds::kTailBytes, ReportEnds::kTailBytes, ends.tail)) {
+    ends.error = errno;
+    return;
+  }
+  ends.size = size;
+}
+
+// Reads the input through once, keeping its start and its last bytes.
+void readStream(int descriptor, ReportEnds& ends) {
+  std::vector<char> block(ReportEnds::kTailBytes);
+  for (;;) {
+    const ssize_t n = ::read(descriptor, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ends.error = errno;
+      return;
+    }
+    if (n == 0) break;
+    const std::string_view got(block.data(), static_cast<std::size_t>(n));
+    if (ends.head.size() < ReportEnds::kHeadBytes)
+      ends.head.append(got.substr(0, ReportEnds::kHeadBytes - ends.head.size()));
+    ends.tail.append(got);
+    if (ends.tail.size() > 2 * ReportEnds::kTailBytes)
+      ends.tail.erase(0, ends.tail.size() - ReportEnds::kTailBytes);
+    ends.size += got.size();
+  }
+  if (ends.tail.size() > ReportEnds::kTailBytes)
+    ends.tail.erase(0, ends.tail.size() - ReportEnds::kTailBytes);
+}
+
+}  // namespace
+
+ReportEnds readReportEnds(int descriptor) {
+  ReportEnds ends;
+  struct stat status {};
+  if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+      static_cast<std::uint64_t>(status.st_size) > ReportEnds::kTailBytes) {
+    readRegularFile(descriptor, static_cast<std::uint64_t>(status.st_size), ends);
+  } else {
+    readStream(descriptor, ends);
+  }
+  return ends;
+}
+
+}  // namespace morvantic::chart

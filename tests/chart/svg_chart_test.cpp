@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "chart/chart_harness.h"
+#include "list/lister_harness.h"
+#include "support/png_image.h"
+#include "support/temp_folder.h"
+
+namespace morvantic::chart {
+namespace {
+
+const char* const kMonthNames[] = {"January",   "February", "March",    "April",
+                                   "May",       "June",     "July",     "August",
+                                   "September", "October",  "November", "December"};
+
+// A report of the real writer with every case a bar can have: figures of all sizes, a month of
+// files of 0 K, kilobytes below zero, and empty months.
+std::string reportOfEveryCase() {
+  DateTallies tallies;
+  setMonth(tallies, 90, 1, 500, 9000);
+  setMonth(tallies, 90, 2, 2, 0);
+  setMonth(tallies, 90, 3, 3, -5);
+  setMonth(tallies, 91, 7, 1, 1);
+  setMonth(tallies, 92, 12, 250, 4500);
+  setMonth(tallies, 93, 6, 37, 777);
+  return reportOf(tallies);
+}
+
+struct Sample {
+  std::string name;
+  std::string report;
+};
+
+std::vector<Sample> samples() {
+  return {{"listing_real1", testReport("listing_real1.expected")},
+          {"listing_real2", testReport("listing_real2.expected")},
+          {"SAMPLE.RPT", fileText(std::string(MORVANTIC_EXAMPLES) + "/SAMPLE.RPT")},
+          {"every case", reportOfEveryCase()},
+          {"other years alone", [] {
+             DateTallies tallies;
+             tallies.otherCount = 3;
+             tallies.otherK = 10;
+             return reportOf(tallies);
+           }()}};
+}
+
+std::string svgOf(const TempFolder& scratch, const Sample& sample) {
+  const ChartRun run =
+      runChartBinary({"--svg", scratch.write("REPORT.TXT", sample.report)}, scratch.path());
+  EXPECT_EQ(run.status, 0) << sample.name << ": " << run.err;
+  return run.out;
+}
+
+std::string grouped(long value) {
+  std::string digits = std::to_string(value < 0 ? -value : value);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+    digits.insert(static_cast<std::size_t>(at), ",");
+  return (value < 0 ? "-" : "") + digits;
+}
+
+// What the tooltip of a month says, worked out from the report's words.
+std::string expectedTitle(int year, int month, const list::MonthFigures& figures) {
+  return std::string(kMonthNames[month - 1]) + " " + std::to_string(year) + ": " +
+         grouped(figures.files) + (figures.files == 1 ? " file, " : " files, ") +
+         grouped(figures.kilobytes) + " K";
+}
+
+struct Bar {
+  std::string fill;
+  std::string title;
+};
+
+// The <rect> elements that carry a <title>, in the order of the document.
+std::vector<Bar> barsOf(const std::string& svg) {
+  static const std::regex bar(
+      R"re(<rect [^>]*fill="(#[0-9a-f]{6})"[^>]*><title>([^<]*)</title></rect>)re");
+  std::vector<Bar> bars;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), bar); it != std::sregex_iterator();
+       ++it)
+    bars.push_back({(*it)[1], (*it)[2]});
+  return bars;
+}
+
+TEST(SvgChart, IsValidXmlThatNeedsNothingFromOutside) {
+  const std::string xmllint = findOnPath("xmllint");
+  if (xmllint.empty()) GTEST_SKIP() << "xmllint is not installed (Debian: libxml2-utils)";
+  TempFolder scratch;
+  for (const Sample& sample : samples()) {
+    const std::string svg = svgOf(scratch, sample);
+    EXPECT_EQ(runTool(xmllint, {"--noout", scratch.write("chart.svg", svg)}), 0) << sample.name;
+    for (const char* outside : {"<script", "href", "url(", "@import", "<image", "<foreignObject"})
+      EXPECT_EQ(svg.find(outside), std::string::npos) << sample.name << ": " << outside;
+    static const std::regex fontFamily(R"re(font-family="([^"]*)")re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), fontFamily);
+         it != std::sregex_iterator(); ++it)
+      EXPECT_TRUE(std::set<std::string>({"serif", "sans-serif", "monospace"}).count((*it)[1]))
+          << (*it)[1];
+    std::smatch size;
+    ASSERT_TRUE(std::regex_search(
+        svg, size,
+        std::regex(R"re(<svg [^>]*width="(\d+)" height="(\d+)" viewBox="0 0 (\d+) (\d+)")re")))
+        << sample.name;
+    EXPECT_EQ(size[1], size[3]);
+    EXPECT_EQ(size[2], size[4]);
+  }
+}
+
+TEST(SvgChart, EveryBarNamesItsMonthAndBothFigures) {
+  TempFolder scratch;
+  for (const Sample& sample : samples()) {
+    const std::vector<Bar> bars = barsOf(svgOf(scratch, sample));
+    // The bars of the files, then those of the kilobytes, each in the order of the months.
+    std::vector<std::string> expected, expectedK;
+    for (const auto& [when, figures] : list::readReport(sample.report).months) {
+      const std::string title = expectedTitle(when.first, when.second, figures);
+      if (figures.files > 0) expected.push_back(title);
+      if (figures.kilobytes > 0) expectedK.push_back(title);
+    }
+    expected.insert(expected.end(), expectedK.begin(), expectedK.end());
+    std::vector<std::string> titles;
+    for (const Bar& bar : bars) titles.push_back(bar.title);
+    EXPECT_EQ(titles, expected) << sample.name;
+  }
+}
+
+struct ColourOf {
+  int r, g, b;
+};
+
+ColourOf colourOf(const std::string& fill) {
+  const auto channel = [&](std::size_t at) { return std::stoi(fill.substr(at, 2), nullptr, 16); };
+  return {channel(1), channel(3), channel(5)};
+}
+
+int distance(const PngImage::Pixel& p, const ColourOf& c) {
+  return std::abs(p.r - c.r) + std::abs(p.g - c.g) + std::abs(p.b - c.b);
+}
+
+struct MeasuredBar {
+  int left = 0;
+  int width = 0;
+  double height = 0;
+};
+
+// The bars of one colour, left to right: the columns that hold the colour, and in the middle
+// one the pixels of it from the bottom up, plus the share of the colour in the pixel above
+// them (against the background beside the bar at that height).
+std::vector<MeasuredBar> measureBars(const PngImage& image, const ColourOf& colour) {
+  std::vector<bool> holds(static_cast<std::size_t>(image.width));
+  for (int x = 0; x < image.width; ++x)
+    for (int y = 0; y < image.height && !holds[static_cast<std::size_t>(x)]; ++y)
+      holds[static_cast<std::size_t>(x)] = distance(image.at(x, y), colour) <= 3;
+  std::vector<MeasuredBar> bars;
+  for (int x = 0; x < image.width; ++x) {
+    if (!holds[static_cast<std::size_t>(x)]) continue;
+    MeasuredBar bar{x, 0, 0};
+    while (x < image.width && holds[static_cast<std::size_t>(x)]) ++x, ++bar.width;
+    const int middle = bar.left + bar.width / 2;
+    int y = image.height - 1;
+    while (y >= 0 && distance(image.at(middle, y), colour) > 3) --y;
+    int full = 0;
+    while (y >= 0 && distance(image.at(middle, y), colour) <= 3) --y, ++full;
+    double share = 0;
+    if (y >= 0) {
+      const PngImage::Pixel& top = image.at(middle, y);
+      const PngImage::Pixel& beside = image.at(bar.left - 2, y);
+      const ColourOf background{beside.r, beside.g, beside.b};
+      const int whole = std::abs(colour.r - background.r) + std::abs(colour.g - background.g) +
+                        std::abs(colour.b - background.b);
+      share = whole == 0
+                  ? 0
+                  : std::clamp(static_cast<double>(distance(top, background)) / whole, 0.0, 1.0);
+    }
+    bar.height = full + share;
+    bars.push_back(bar);
+  }
+  return bars;
+}
+
+// Each bar's height is within a pixel of its figure's share of the peak's bar, and each stands
+// in the place of its month: the months are evenly spaced.
+void expectProportional(const std::vector<MeasuredBar>& bars,
+                        const std::vector<std::pair<int, long>>& months, const std::string& what) {
+  long peak = 0;
+  double peakHeight = 0;
+  for (std::size_t i = 0; i < bars.size(); ++i)
+    if (months[i].second > peak) peak = months[i].second, peakHeight = bars[i].height;
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    const double expected =
+        peakHeight * static_cast<double>(months[i].second) / static_cast<double>(peak);
+    EXPECT_NEAR(bars[i].height, expected, 1.0) << what << " of month " << months[i].first;
+    EXPECT_EQ(bars[i].width, bars[0].width) << what;
+    if (i > 0 && months.back().first > months.front().first) {
+      const double slot = static_cast<double>(bars.back().left - bars.front().left) /
+                          (months.back().first - months.front().first);
+      EXPECT_NEAR(bars[i].left - bars[0].left, slot * (months[i].first - months[0].first), 1.0)
+          << what << " month " << months[i].first;
+    }
+  }
+}
+
+TEST(SvgChart, RenderedBarsAreProportionalToTheFiguresAndEmptyMonthsHaveNone) {
+  const std::string renderer = findOnPath("rsvg-convert");
+  if (renderer.empty()) GTEST_SKIP() << "rsvg-convert is not installed (Debian: librsvg2-bin)";
+  TempFolder scratch;
+  // The colours of the bars of files and of kilobytes, as the documents give them.
+  std::vector<std::string> fills;
+  for (const Sample& sample : samples())
+    for (const Bar& bar : barsOf(svgOf(scratch, sample)))
+      if (std::find(fills.begin(), fills.end(), bar.fill) == fills.end()) fills.push_back(bar.fill);
+  ASSERT_EQ(fills.size(), 2u) << "one colour for each chart";
+  for (const Sample& sample : samples()) {
+    const std::string png = scratch.at("chart.png");
+    ASSERT_EQ(runTool(renderer,
+                      {"-f", "png", "-o", png, scratch.write("chart.svg", svgOf(scratch, sample))}),
+              0);
+    const std::optional<PngImage> image = readPng(png);
+    ASSERT_TRUE(image.has_value()) << sample.name;
+    const list::ReportFigures figures = list::readReport(sample.report);
+    for (const bool kilobytes : {false, true}) {
+      // The months above zero, as indexes from January 1990, with their figures.
+      std::vector<std::pair<int, long>> months;
+      for (const auto& [when, month] : figures.months) {
+        const long value = kilobytes ? month.kilobytes : month.files;
+        if (value > 0) months.push_back({(when.first - 1990) * 12 + when.second - 1, value});
+      }
+      const std::vector<MeasuredBar> bars = measureBars(*image, colourOf(fills[kilobytes ? 1 : 0]));
+      const std::string what = sample.name + (kilobytes ? " K" : " files");
+      ASSERT_EQ(bars.size(), months.size()) << what;
+      expectProportional(bars, months, what);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace morvantic::chart
