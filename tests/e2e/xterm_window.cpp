@@ -107,23 +107,38 @@ XtermWindow::XtermWindow(std::vector<std::string> xtermOptions) {
       "/status.new && mv " + root + "/status.new " + root +
       "/status\n"
       "printf '$ '\nexec sleep 86400\n";
-  std::vector<std::string> command = {
-      "xterm", "-geometry", "80x25+0+0", "-b",  "0",
-      "-w",    "0",         "-l",        "-lf", (root_ / "log").string()};
+  // UTF-8 whatever the test's own locale, as the program's is.
+  std::vector<std::string> command = {"xterm",
+                                      "-u8",
+                                      "-geometry",
+                                      "80x25+0+0",
+                                      "-b",
+                                      "0",
+                                      "-w",
+                                      "0",
+                                      "-l",
+                                      "-lf",
+                                      (root_ / "log").string()};
   command.insert(command.end(), xtermOptions.begin(), xtermOptions.end());
   command.insert(command.end(), {"-e", "/bin/sh", "-c", script});
-  xterm_ = start(command, {display_});
+  xterm_ = start(command, {display_, "LC_ALL=C.UTF-8"});
   // The window takes the keys once it is mapped and has the input focus.
-  for (int tries = 0; tries < 500; ++tries) {
+  for (int tries = 0; tries < 500 && window_.empty(); ++tries) {
     std::string found;
     if (xdotool({"search", "--onlyvisible", "--class", "xterm"}, &found) &&
-        xdotool({"windowfocus", "--sync", found.substr(0, found.find('\n'))})) {
+        xdotool({"windowfocus", "--sync", found.substr(0, found.find('\n'))}))
       window_ = found.substr(0, found.find('\n'));
-      return;
-    }
-    std::this_thread::sleep_for(20ms);
+    else
+      std::this_thread::sleep_for(20ms);
   }
-  unavailable_ = "xterm did not open its window";
+  if (window_.empty()) {
+    unavailable_ = "xterm did not open its window";
+    return;
+  }
+  for (int tries = 0; tries < 500 && !std::filesystem::exists(root_ / "log"); ++tries)
+    std::this_thread::sleep_for(20ms);
+  if (!std::filesystem::exists(root_ / "log"))
+    unavailable_ = "xterm keeps no log of the program's output (its -l option)";
 }
 
 XtermWindow::~XtermWindow() {
