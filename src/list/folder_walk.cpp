@@ -7,177 +7,224 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "list/folder_entries.h"
 #include "list/listing_lines.h"
+#include "list/row_date.h"
 
 namespace morvantic::list {
 
 namespace {
 
-struct Walk {
-  ListingOutput& out;
-  ListMessages& messages;
-  ListingTotals& totals;
-  bool recursive;
-  // The folders being listed, from the top down, to notice a folder that holds itself (a bind
-  // mount can make one).
-  std::vector<std::pair<dev_t, ino_t>> openFolders;
+using FileIdentity = std::pair<dev_t, ino_t>;
+
+// Whether the entry may be a folder; a type the file system does not give is found out later.
+bool mayBeFolder(const FolderEntry& entry) {
+  return entry.type == DT_DIR || entry.type == DT_UNKNOWN;
+}
+
+// Whether entries that may be folders are left; passes over the others.
+bool hasSubfolderLeft(FolderEntries& entries) {
+  FolderEntry entry;
+  while (entries.peek(entry)) {
+    if (mayBeFolder(entry)) return true;
+    entries.next(entry);
+  }
+  return false;
+}
+
+// A descriptor that its owner closes.
+class OwnedDescriptor {
+ public:
+  explicit OwnedDescriptor(int descriptor) : descriptor_(descriptor) {}
+  OwnedDescriptor(OwnedDescriptor&& other) noexcept
+      : descriptor_(std::exchange(other.descriptor_, -1)) {}
+  OwnedDescriptor& operator=(OwnedDescriptor&&) = delete;
+  OwnedDescriptor(const OwnedDescriptor&) = delete;
+  OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
+  ~OwnedDescriptor() { close(); }
+  int get() const { return descriptor_; }
+  bool isOpen() const { return descriptor_ >= 0; }
+  void close() {
+    if (descriptor_ >= 0) ::close(std::exchange(descriptor_, -1));
+  }
+
+ private:
+  int descriptor_;
 };
 
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
+// A folder whose files are listed and whose subfolders are being listed, one after another.
+// Its descriptor is closed once the subfolder being listed is its last.
+struct OpenLevel {
+  OwnedDescriptor folder;
+  FolderEntries entries;
+  FileIdentity identity;
+  std::size_t pathLength;  // of the walk's path and form while this folder is the one listed
+  std::size_t formLength;
 };
-using OpenFolder = std::unique_ptr<DIR, DirCloser>;
 
-bool isDotOrDotDot(const char* name) {
-  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
+// The walk keeps its own stack of open folders, so that a tree of any depth takes no room on
+// the call stack, and one host path and one heading form that each level extends by its own
+// name and cuts back when it is left: memory grows with the depth, not with its square. A
+// folder holds its descriptor only while subfolders of it wait to be listed, so the open-file
+// limit bounds the folders that wait, not the depth of a chain.
+class FolderWalk {
+ public:
+  FolderWalk(ListingOutput& out, ListMessages& messages, ListingTotals& totals, bool recursive,
+             std::string_view hostPath, std::string form)
+      : out_(out),
+        messages_(messages),
+        totals_(totals),
+        recursive_(recursive),
+        path_(hostPath),
+        form_(std::move(form)) {}
 
-std::string entryPath(std::string_view folder, std::string_view name) {
-  std::string path(folder);
-  if (path.empty() || path.back() != '/') path += '/';
-  path += name;
-  return path;
-}
-
-// The next entry but "." and ".."; null at the end, and after an error, which is reported.
-const dirent* nextEntry(Walk& walk, DIR* dir, const std::string& hostPath) {
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir);
-    if (entry == nullptr) {
-      if (errno != 0) walk.messages.warn("cannot read folder", hostPath, errno);
-      return nullptr;
-    }
-    if (!isDotOrDotDot(entry->d_name)) return entry;
+  // Takes the descriptor of the folder named over.
+  void run(int descriptor) {
+    enterFolder(OwnedDescriptor(descriptor));
+    while (!levels_.empty() && !out_.failed()) nextSubfolder();
   }
-}
 
-bool rowDateOf(const struct stat& status, RowDate& date) {
-  std::tm local{};
-  const std::time_t seconds = status.st_mtim.tv_sec;
-  if (::localtime_r(&seconds, &local) == nullptr) return false;
-  date = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
-  return true;
-}
+ private:
+  static void appendName(std::string& path, std::string_view name) {
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+  }
+  // The host path of an entry of the folder being listed, for a message.
+  std::string pathOf(std::string_view name) const {
+    std::string path = path_;
+    appendName(path, name);
+    return path;
+  }
 
-void listFile(Walk& walk, const char* name, const struct stat& status,
-              const std::string& folderPath, ListingTotals& folder) {
-  if (status.st_size >= kFirstSizeTooLarge) {
-    walk.messages.warn("left out", entryPath(folderPath, name),
-                       std::to_string(status.st_size) +
-                           " bytes, more than the 33,553,919 that a listing row can hold");
+  void enterFolder(OwnedDescriptor folder);
+  void listFiles(FolderEntries& entries, int folder, ListingTotals& inFolder);
+  void listFile(std::string_view name, const struct stat& status, ListingTotals& inFolder);
+  void nextSubfolder();
+
+  ListingOutput& out_;
+  ListMessages& messages_;
+  ListingTotals& totals_;
+  bool recursive_;
+  std::string path_;  // the host path of the folder being listed
+  std::string form_;  // its heading's form
+  std::vector<OpenLevel> levels_;
+  // The folders on the stack, open or waiting closed on their last subfolder, to notice a
+  // folder that holds itself (a bind mount can make one).
+  std::set<FileIdentity> open_;
+};
+
+// Writes the folder's heading, files and count; a folder whose subfolders are to be listed
+// stays open as the top level.
+void FolderWalk::enterFolder(OwnedDescriptor folder) {
+  struct stat status {};
+  if (::fstat(folder.get(), &status) != 0) {
+    messages_.warn("cannot read folder", path_, errno);
     return;
   }
-  RowDate date;
-  if (!rowDateOf(status, date)) {
-    walk.messages.warn("left out", entryPath(folderPath, name), "its date cannot be written");
+  const FileIdentity identity{status.st_dev, status.st_ino};
+  if (open_.count(identity) != 0) {
+    messages_.warn("left out folder", path_, "it holds itself");
     return;
   }
-  if (misreadsAsTabulatedYear(date.year)) {
-    walk.messages.warn("left out", entryPath(folderPath, name),
-                       "dated " + std::to_string(date.year) +
-                           ", which the analysis would count as 19" +
-                           std::to_string(twoDigitYear(date.year)));
-    return;
-  }
-  appendFileRow(walk.out.text(), listedName(name), status.st_size, date);
-  walk.out.flushWhenFull();
-  ++folder.files;
-  folder.bytes += static_cast<std::uint64_t>(status.st_size);
+  out_.write(headingLine(form_));
+  out_.write(blankLine());
+  FolderEntries entries(folder.get());
+  ListingTotals inFolder;
+  listFiles(entries, folder.get(), inFolder);
+  out_.write(countLine(inFolder.files, inFolder.bytes));
+  out_.write(blankLine());
+  out_.flushWhenFull();
+  totals_.files += inFolder.files;
+  totals_.bytes += inFolder.bytes;
+  if (!recursive_ || out_.failed()) return;
+  entries.rewind();
+  open_.insert(identity);
+  levels_.push_back({std::move(folder), std::move(entries), identity, path_.size(), form_.size()});
 }
 
 // The first pass over a folder: its regular files.
-void listFiles(Walk& walk, DIR* dir, const std::string& hostPath, ListingTotals& folder) {
-  while (const dirent* entry = nextEntry(walk, dir, hostPath)) {
-    if (walk.out.failed()) return;
+void FolderWalk::listFiles(FolderEntries& entries, int folder, ListingTotals& inFolder) {
+  FolderEntry entry;
+  while (!out_.failed() && entries.next(entry)) {
     // Only these may be regular files; folders, links and special files are left out unread.
-    if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+    if (entry.type != DT_REG && entry.type != DT_UNKNOWN) continue;
     struct stat status {};
-    if (::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno == ENOENT)
-        walk.messages.warn("left out", entryPath(hostPath, entry->d_name),
-                           "it went away while the folder was listed");
+    if (::fstatat(folder, entry.name.data(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      const int error = errno;
+      if (error == ENOENT)
+        messages_.warn("left out", pathOf(entry.name), "it went away while the folder was listed");
       else
-        walk.messages.warn("left out", entryPath(hostPath, entry->d_name), errno);
+        messages_.warn("left out", pathOf(entry.name), error);
       continue;
     }
-    if (S_ISREG(status.st_mode)) listFile(walk, entry->d_name, status, hostPath, folder);
+    if (S_ISREG(status.st_mode) && !out_.isOutputFile(status))
+      listFile(entry.name, status, inFolder);
   }
+  if (entries.error() != 0) messages_.warn("cannot read folder", path_, entries.error());
 }
 
-void listFolder(Walk& walk, int descriptor, const std::string& hostPath,
-                const std::string& folderForm);
+void FolderWalk::listFile(std::string_view name, const struct stat& status,
+                          ListingTotals& inFolder) {
+  if (status.st_size >= kFirstSizeTooLarge) {
+    messages_.warn("left out", pathOf(name),
+                   std::to_string(status.st_size) +
+                       " bytes, more than the 33,553,919 that a listing row can hold");
+    return;
+  }
+  std::string whyLeftOut;
+  const std::optional<RowDate> date = listedDate(status.st_mtim.tv_sec, whyLeftOut);
+  if (!date) {
+    messages_.warn("left out", pathOf(name), whyLeftOut);
+    return;
+  }
+  appendFileRow(out_.text(), listedName(name), status.st_size, *date);
+  out_.flushWhenFull();
+  ++inFolder.files;
+  inFolder.bytes += static_cast<std::uint64_t>(status.st_size);
+}
 
-// The second pass over a folder: its subfolders, each listed whole before the next. Opening
-// with O_NOFOLLOW leaves out a link, also one that took a folder's place since the first pass.
-void listSubfolders(Walk& walk, DIR* dir, const std::string& hostPath,
-                    const std::string& folderForm) {
-  ::rewinddir(dir);
-  while (const dirent* entry = nextEntry(walk, dir, hostPath)) {
-    if (walk.out.failed()) return;
-    if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) continue;
-    const int descriptor =
-        ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const std::string path = entryPath(hostPath, entry->d_name);
+// The second pass over the top level: enters its next subfolder, or leaves the level after its
+// last. Opening with O_NOFOLLOW leaves out a link, also one that took a folder's place since
+// the first pass. The level stays on the stack while its last subfolder is listed, closed, so
+// that a folder that holds itself is still noticed there.
+void FolderWalk::nextSubfolder() {
+  OpenLevel& level = levels_.back();
+  path_.resize(level.pathLength);
+  form_.resize(level.formLength);
+  FolderEntry entry;
+  while (level.folder.isOpen() && !out_.failed() && level.entries.next(entry)) {
+    if (!mayBeFolder(entry)) continue;
+    const int descriptor = ::openat(level.folder.get(), entry.name.data(),
+                                    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0) {
-      if (errno == ENOTDIR || errno == ELOOP) continue;  // no folder (any more)
-      walk.messages.warn("cannot open folder", path, errno);
+      const int error = errno;
+      if (error == ENOTDIR || error == ELOOP) continue;  // no folder (any more)
+      messages_.warn("cannot open folder", pathOf(entry.name), error);
       continue;
     }
-    listFolder(walk, descriptor, path, driveFormOf(folderForm, entry->d_name));
-  }
-}
-
-// Takes the descriptor over.
-void listFolder(Walk& walk, int descriptor, const std::string& hostPath,
-                const std::string& folderForm) {
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0) {
-    walk.messages.warn("cannot read folder", hostPath, errno);
-    ::close(descriptor);
+    appendName(path_, entry.name);
+    appendFolderPart(form_, entry.name);
+    if (!hasSubfolderLeft(level.entries)) level.folder.close();
+    level.entries.keepOnlyWhatIsLeft();
+    enterFolder(OwnedDescriptor(descriptor));  // may move the levels
     return;
   }
-  const std::pair<dev_t, ino_t> identity{status.st_dev, status.st_ino};
-  for (const auto& open : walk.openFolders)
-    if (open == identity) {
-      walk.messages.warn("left out folder", hostPath, "it holds itself");
-      ::close(descriptor);
-      return;
-    }
-  OpenFolder dir(::fdopendir(descriptor));
-  if (!dir) {
-    walk.messages.warn("cannot read folder", hostPath, errno);
-    ::close(descriptor);
-    return;
-  }
-
-  walk.out.write(headingLine(folderForm));
-  walk.out.write(blankLine());
-  ListingTotals folder;
-  listFiles(walk, dir.get(), hostPath, folder);
-  walk.out.write(countLine(folder.files, folder.bytes));
-  walk.out.write(blankLine());
-  walk.out.flushWhenFull();
-  walk.totals.files += folder.files;
-  walk.totals.bytes += folder.bytes;
-
-  if (!walk.recursive) return;
-  walk.openFolders.push_back(identity);
-  listSubfolders(walk, dir.get(), hostPath, folderForm);
-  walk.openFolders.pop_back();
+  if (level.entries.error() != 0)
+    messages_.warn("cannot read folder", path_, level.entries.error());
+  open_.erase(level.identity);
+  levels_.pop_back();
 }
 
 }  // namespace
 
 void listFolderTree(const std::string& hostPath, bool recursive, ListingOutput& out,
                     ListMessages& messages, ListingTotals& totals) {
-  Walk walk{out, messages, totals, recursive, {}};
   const int descriptor = ::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) {
     messages.warn("cannot open folder", hostPath, errno);
@@ -191,7 +238,7 @@ void listFolderTree(const std::string& hostPath, bool recursive, ListingOutput& 
     ::close(descriptor);
     return;
   }
-  listFolder(walk, descriptor, hostPath, driveFormOf(real.get()));
+  FolderWalk(out, messages, totals, recursive, hostPath, driveFormOf(real.get())).run(descriptor);
 }
 
 }  // namespace morvantic::list

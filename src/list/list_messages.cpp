@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "list/escaped_name.h"
+
 namespace morvantic::list {
 
 void ListMessages::warn(std::string_view what, std::string_view hostPath, int error) {
@@ -17,7 +19,7 @@ void ListMessages::warn(std::string_view what, std::string_view hostPath, std::s
   line += ": ";
   line += what;
   line += " '";
-  line += hostPath;
+  line += escapedName(hostPath);
   line += "': ";
   line += why;
   line += '\n';

@@ -12,7 +12,8 @@ class ListMessages {
  public:
   explicit ListMessages(int descriptor) : descriptor_(descriptor) {}
 
-  // "morvantic-list: WHAT 'PATH': the host's text for the error".
+  // "morvantic-list: WHAT 'PATH': the host's text for the error", the path as escapedName
+  // writes it.
   void warn(std::string_view what, std::string_view hostPath, int error);
   // "morvantic-list: WHAT 'PATH': WHY".
   void warn(std::string_view what, std::string_view hostPath, std::string_view why);

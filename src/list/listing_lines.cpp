@@ -1,11 +1,11 @@
 #include "list/listing_lines.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
 #include "analysis/line_fields.h"
 #include "platform/core/failure.h"
-#include "platform/files/file_names.h"
 
 namespace morvantic::list {
 
@@ -30,12 +30,6 @@ void appendRightAligned(std::string& out, std::uint64_t value, std::size_t width
   out.append(digits.data(), length);
 }
 
-std::string replacingControlBytes(std::string text) {
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 32) c = '_';
-  return text;
-}
-
 // The prefix and the value as one line, or, when the analysis would read that as a file or
 // fail on it, the value moved behind blanks to kSafeColumn.
 std::string noFileLine(std::string_view prefix, std::string_view value) {
@@ -56,10 +50,6 @@ std::string noFileLine(std::string_view prefix, std::string_view value) {
 
 bool misreadsAsTabulatedYear(int year) {
   return twoDigitYear(year) >= 90 && twoDigitYear(year) <= 93 && (year < 1990 || year > 1993);
-}
-
-std::string listedName(std::string_view hostName) {
-  return replacingControlBytes(normalisedPart(hostName));
 }
 
 void appendFileRow(std::string& out, std::string_view name, std::int64_t size,
@@ -93,7 +83,7 @@ std::string driveFormOf(std::string_view hostPath) {
     if (start == hostPath.size()) break;
     const std::size_t end = std::min(hostPath.find('/', start), hostPath.size());
     form += '\\';
-    form += listedName(hostPath.substr(start, end - start));
+    form += folderPartName(hostPath.substr(start, end - start));
     start = end;
   }
   if (form.size() == 2) form += '\\';
@@ -102,9 +92,13 @@ std::string driveFormOf(std::string_view hostPath) {
 
 std::string driveFormOf(std::string_view folderForm, std::string_view hostName) {
   std::string form(folderForm);
-  if (form.back() != '\\') form += '\\';
-  form += listedName(hostName);
+  appendFolderPart(form, hostName);
   return form;
+}
+
+void appendFolderPart(std::string& folderForm, std::string_view hostName) {
+  if (folderForm.empty() || folderForm.back() != '\\') folderForm += '\\';
+  folderForm += folderPartName(hostName);
 }
 
 std::string headingLine(std::string_view folderForm) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "list/row_name.h"
+
 namespace morvantic::list {
 
 // The smallest size whose K no longer fits the analysis's 16 bits (32,767.5 K rounds up).
@@ -27,20 +29,19 @@ inline int twoDigitYear(int year) {
 // those of 1990 to 1993, but its century is another.
 bool misreadsAsTabulatedYear(int year);
 
-// The host name as a row shows it: its 8.3 form in capitals, with any control byte (which
-// could end the line or the listing early) written as "_".
-std::string listedName(std::string_view hostName);
-
 // Appends one file row and its CR LF: the name left-aligned in columns 1-12, the size
-// right-aligned to column 22, the date MM-DD-YY in columns 24-31 and the time as "hh:mma".
-// The name must be a listedName and the size below kFirstSizeTooLarge.
+// right-aligned to column 22, the date MM-DD-YY in columns 24-31 and the time in columns 34-39
+// as the hour of 1 to 12 (a blank before a single digit), ":", the minutes and "a" or "p".
+// The name must be a listedName (at most 12 bytes) and the size below kFirstSizeTooLarge.
 void appendFileRow(std::string& out, std::string_view name, std::int64_t size, const RowDate& date);
 
-// The folder's name in the form's terms: "C:\" and the host path's parts in their 8.3 form,
-// joined by backslashes. The host path is absolute.
+// The folder's name in the form's terms: "C:\" and the host path's parts as folderPartName
+// gives them, joined by backslashes. The host path is absolute.
 std::string driveFormOf(std::string_view hostPath);
 // The name of a folder inside the folder named, in the same form.
 std::string driveFormOf(std::string_view folderForm, std::string_view hostName);
+// Turns the folder's form into that of its folder of the host name, in place.
+void appendFolderPart(std::string& folderForm, std::string_view hostName);
 
 // The lines that are no file row; each ends with CR LF. Each reads as no file to the analysis:
 // where the plain text would read a year and a month (or fail), its value goes on from

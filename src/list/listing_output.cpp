@@ -6,6 +6,11 @@
 
 namespace morvantic::list {
 
+ListingOutput::ListingOutput(int descriptor) : descriptor_(descriptor) {
+  buffer_.reserve(kBlock);
+  toRegularFile_ = ::fstat(descriptor, &file_) == 0 && S_ISREG(file_.st_mode);
+}
+
 void ListingOutput::flush() {
   std::size_t written = 0;
   while (error_ == 0 && written < buffer_.size()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -9,7 +11,7 @@ namespace morvantic::list {
 // large blocks. After a failed write nothing more is written; the first error is kept.
 class ListingOutput {
  public:
-  explicit ListingOutput(int descriptor) : descriptor_(descriptor) { buffer_.reserve(kBlock); }
+  explicit ListingOutput(int descriptor);
   ListingOutput(const ListingOutput&) = delete;
   ListingOutput& operator=(const ListingOutput&) = delete;
 
@@ -22,6 +24,12 @@ class ListingOutput {
   }
   void flush();
 
+  // Whether the file is the one the listing is written to: the descriptor's regular file, the
+  // same device and inode. The listing leaves it out, as a user means it to.
+  bool isOutputFile(const struct stat& status) const {
+    return toRegularFile_ && status.st_dev == file_.st_dev && status.st_ino == file_.st_ino;
+  }
+
   bool failed() const { return error_ != 0; }
   int error() const { return error_; }
 
@@ -31,6 +39,8 @@ class ListingOutput {
   int descriptor_;
   std::string buffer_;
   int error_ = 0;
+  bool toRegularFile_ = false;
+  struct stat file_ {};
 };
 
 }  // namespace morvantic::list

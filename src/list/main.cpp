@@ -4,11 +4,14 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "list/escaped_name.h"
 #include "list/list_messages.h"
 #include "list/list_options.h"
 #include "list/lister.h"
+#include "list/listing_output.h"
 
 namespace {
 
@@ -21,9 +24,10 @@ constexpr const char* kUsage =
     "      --help       show this help and exit\n"
     "      --version    show the version and exit\n"
     "\n"
-    "Files of 33,553,920 bytes or more, and files dated in a year that the listing would show\n"
-    "as 90 to 93 of another century, are left out with a warning. Symbolic links are not\n"
-    "followed; special files are left out.\n"
+    "Files of 33,553,920 bytes or more, files dated in a year that the listing would show as\n"
+    "90 to 93 of another century, and files whose date a row cannot hold are left out with a\n"
+    "warning. Names are written in code page 437. Symbolic links are not followed; special\n"
+    "files and the listing's own file are left out.\n"
     "\n"
     "Exit status: 0 when everything was listed, 1 when something could not be listed (the rest\n"
     "is written), 2 for a usage error.\n"
@@ -38,6 +42,17 @@ void raiseOpenFileLimit() {
   ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
+// Writes the text, or says why it could not and gives the status of a listing that failed so.
+int writeToStandardOutput(std::string_view text, std::string_view what) {
+  morvantic::list::ListingOutput out(STDOUT_FILENO);
+  out.write(text);
+  out.flush();
+  if (!out.failed()) return morvantic::list::kListed;
+  morvantic::list::ListMessages(STDERR_FILENO)
+      .warn("cannot write " + std::string(what) + " to", "standard output", out.error());
+  return morvantic::list::kPartlyListed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,17 +61,13 @@ int main(int argc, char** argv) {
   const ParsedOptions parsed = parseListOptions(arguments);
   if (!parsed.usageError.empty()) {
     std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgramName.data(),
-                 parsed.usageError.c_str(), kProgramName.data());
+                 escapedName(parsed.usageError).c_str(), kProgramName.data());
     return kBadUsage;
   }
-  if (parsed.options.help) {
-    std::fputs(kUsage, stdout);
-    return std::fflush(stdout) == 0 ? kListed : kPartlyListed;
-  }
-  if (parsed.options.version) {
-    std::printf("%s (Morvantic) %s\n", kProgramName.data(), MORVANTIC_VERSION);
-    return std::fflush(stdout) == 0 ? kListed : kPartlyListed;
-  }
+  if (parsed.options.help) return writeToStandardOutput(kUsage, "the help");
+  if (parsed.options.version)
+    return writeToStandardOutput(
+        std::string(kProgramName) + " (Morvantic) " + MORVANTIC_VERSION + "\n", "the version");
   raiseOpenFileLimit();
   return runLister(parsed.options, STDOUT_FILENO, STDERR_FILENO);
 }

@@ -41,6 +41,28 @@ const TreeFile kTree[] = {
     {"old/future.txt", 1024, 1994, 1},
     {"old/y2k.txt", 2048, 2000, 1},  // reads as year 00: not counted at all
     {"old/today.txt", 3000, 0, 0},
+    // Names with several points, long types, no point, blanks, letters beyond ASCII, control
+    // bytes and bytes that are no UTF-8: the GIF question must leave out exactly the files
+    // whose names end in ".gif".
+    {"holiday.2020.gif", 2048, 1990, 3},
+    {"logo.min.gif", 3072, 1990, 4},
+    {"my.photo.GIF", 4096, 1990, 5},
+    {"x.jpg.gif", 5120, 1990, 7},
+    {"v1.2.gif", 6144, 1990, 8},
+    {"x.GiF", 7168, 1990, 9},
+    {".gif", 8192, 1990, 10},
+    {"naïve.gif", 9216, 1990, 11},
+    {"cr\rname.gif", 10240, 1990, 12},
+    {"picture.gif.bak", 11264, 1991, 3},
+    {"photo.gift", 12288, 1991, 4},
+    {"notes.giffy", 13312, 1991, 5},
+    {"a.gif.bak", 14336, 1991, 6},
+    {"abcdefghgif", 15360, 1991, 7},
+    {"gif", 16384, 1991, 8},
+    {"x.gif ", 17408, 1991, 9},
+    {"café.txt", 18432, 1991, 10},
+    {"\x1b[2J.txt", 19456, 1991, 11},
+    {"\xff\xfe.gi\x7f", 20480, 1991, 12},
 };
 
 // The year and month a test file carries, and its time.
@@ -61,7 +83,7 @@ bool isGifName(std::string_view path) {
 }
 
 // The report's figures, worked out from the tree: each file's K is its size / 1024 rounded to
-// the nearest whole number, halves to even.
+// the nearest whole number, halves to even; the GIF files are those whose names end in ".gif".
 ReportFigures expectedFigures(bool excludeGif) {
   ReportFigures expected;
   for (int year = 1990; year <= 1993; ++year)
@@ -81,11 +103,10 @@ ReportFigures expectedFigures(bool excludeGif) {
     } else {
       std::tm local{};
       ::localtime_r(&when, &local);
-      const std::string name = normalisedPart(std::filesystem::path(file.path).filename().string());
-      char start[40];
-      std::snprintf(start, sizeof start, "%-12s%10lld %02d-%02d-%02d", name.c_str(),
+      char sizeAndDate[40];
+      std::snprintf(sizeAndDate, sizeof sizeAndDate, "%10lld %02d-%02d-%02d",
                     static_cast<long long>(file.size), month, local.tm_mday, year % 100);
-      expected.otherYearLines.emplace_back(start);
+      expected.otherYearLines.emplace_back(sizeAndDate);
     }
   }
   std::sort(expected.otherYearLines.begin(), expected.otherYearLines.end());
@@ -126,7 +147,8 @@ std::string reportOn(const std::string& listing, const std::string& gifAnswer) {
 
 void expectFigures(const std::string& report, const ReportFigures& expected) {
   ReportFigures figures = readReport(report);
-  for (std::string& line : figures.otherYearLines) line = line.substr(0, 31);
+  // The copied rows' columns 13-31: the size and the date.
+  for (std::string& line : figures.otherYearLines) line = line.substr(12, 19);
   std::sort(figures.otherYearLines.begin(), figures.otherYearLines.end());
   EXPECT_EQ(figures.months, expected.months) << report;
   EXPECT_EQ(figures.otherYearLines, expected.otherYearLines);
@@ -280,6 +302,67 @@ TEST(ListerRun, UsageErrorsHelpAndVersionFollowTheCommandLineConventions) {
   const ListerRun version = runListerBinary({"--version"}, scratch.path());
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("morvantic-list (Morvantic) ", 0), 0u) << version.out;
+}
+
+TEST(ListerRun, LeavesOutTheFileItsListingIsWrittenTo) {
+  TempFolder scratch;
+  const std::string top = scratch.at("TREE");
+  makeFile(top + "/a.txt", 100, localNoon(1991, 1, 15));
+  makeFile(top + "/sub/b.txt", 200, localNoon(1991, 2, 15));
+  makeFile(top + "/sub/FILES.LST", 0, localNoon(1991, 3, 15));  // replaced by the listing
+  // The listing inside the tree, and a second name of the same file.
+  const std::string output = top + "/sub/FILES.LST";
+  std::filesystem::create_hard_link(output, top + "/link.lst");
+  const ListerRun run = runListerBinary({"-r", top}, scratch.path(), false, output);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string listing = fileBytes(output);
+  EXPECT_EQ(listing.find("FILES.LST"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("LINK.LST"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("A.TXT"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("B.TXT"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("Total files listed:\r\n        2 file(s)        300 bytes\r\n"),
+            std::string::npos)
+      << listing;
+}
+
+TEST(ListerRun, MessagesQuoteNamesWithTheirControlBytesEscaped) {
+  TempFolder scratch;
+  const std::string top = scratch.at("TREE");
+  makeFile(top + "/\x1b[2J\\\x7f.dat", 33553920, localNoon(1992, 4, 15));
+  const ListerRun run = runListerBinary({top}, scratch.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "morvantic-list: left out '" + top +
+                         "/\\033[2J\\\\\\177.dat': 33553920 bytes, more than the 33,553,919 "
+                         "that a listing row can hold\n");
+  const ListerRun option = runListerBinary({"--\x1b]0;x\x07"}, scratch.path());
+  EXPECT_EQ(option.status, 2);
+  EXPECT_EQ(option.err.rfind("morvantic-list: unknown option '--\\033]0;x\\007'\n", 0), 0u)
+      << option.err;
+}
+
+TEST(ListerRun, HelpAndVersionSayWhenTheirOutputFails) {
+  TempFolder scratch;
+  const struct {
+    const char* option;
+    const char* output;
+    const char* error;
+  } cases[] = {
+      {"--help", "/dev/full",
+       "morvantic-list: cannot write the help to 'standard output': No space left on device\n"},
+      {"--version", "/dev/full",
+       "morvantic-list: cannot write the version to 'standard output': No space left on "
+       "device\n"},
+      {"--help", kClosedOutput,
+       "morvantic-list: cannot write the help to 'standard output': Bad file descriptor\n"},
+      {"--version", kClosedOutput,
+       "morvantic-list: cannot write the version to 'standard output': Bad file descriptor\n"},
+  };
+  for (const auto& c : cases) {
+    const ListerRun run = runListerBinary({c.option}, scratch.path(), false, c.output);
+    EXPECT_EQ(run.status, 1) << c.option << " " << c.output;
+    EXPECT_EQ(run.err, c.error) << c.option << " " << c.output;
+  }
 }
 
 }  // namespace

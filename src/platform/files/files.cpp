@@ -53,7 +53,7 @@ class OpenDescriptor {
                  const BeforeWait& beforeWait) {
     // A fifo's open waits for its other end; a signal meanwhile ends the run.
     for (;;) {
-      if (beforeWait) beforeWait();
+      runBeforeWait(beforeWait);
       if ((fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0666)) >= 0) break;
       if (errno != EINTR) fail(failureCode(errno));
       checkInterrupt();

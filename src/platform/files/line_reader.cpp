@@ -84,7 +84,7 @@ bool LineReader::fill() {
   if (dataEnded_) return false;
   ++blockReads_;
   for (;;) {
-    if (beforeWait_) beforeWait_();
+    runBeforeWait(beforeWait_);
     const ssize_t got = ::read(fd_, block, blockSize_);
     if (got > 0) {
       end_ = block + got;

@@ -1,4 +1,4 @@
-#include "platform/terminal/code_page_437.h"
+#include "platform/core/code_page_437.h"
 
 #include <array>
 
@@ -53,6 +53,19 @@ constexpr char kAsciiHigh[] =
     "+++++++++++#####"   // D0
     "aBGpSsutFTOd8oen"   // E0
     "=+><()/~o..vn2# ";  // F0
+// The small letters above 127 whose capitals the code page also has, each with its capital.
+constexpr std::array<std::array<std::uint8_t, 2>, 10> kCapitals = {{
+    {0x81, 0x9A},  // ü Ü
+    {0x82, 0x90},  // é É
+    {0x84, 0x8E},  // ä Ä
+    {0x86, 0x8F},  // å Å
+    {0x87, 0x80},  // ç Ç
+    {0x91, 0x92},  // æ Æ
+    {0x94, 0x99},  // ö Ö
+    {0xA4, 0xA5},  // ñ Ñ
+    {0xE5, 0xE4},  // σ Σ
+    {0xED, 0xE8},  // φ Φ
+}};
 // clang-format on
 
 }  // namespace
@@ -90,6 +103,13 @@ std::string utf8Of(char32_t c) {
 
 std::string cp437ToUtf8(std::uint8_t code) {
   return code == 0 ? " " : utf8Of(kUnicode[code]);
+}
+
+std::uint8_t cp437Capital(std::uint8_t code) {
+  if (code >= 'a' && code <= 'z') return static_cast<std::uint8_t>(code - 'a' + 'A');
+  for (const auto& [small, capital] : kCapitals)
+    if (code == small) return capital;
+  return code;
 }
 
 char cp437ToAscii(std::uint8_t code) {

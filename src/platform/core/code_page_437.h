@@ -16,6 +16,10 @@ std::optional<std::uint8_t> cp437FromUnicode(char32_t character);
 // The glyph as UTF-8, code 0 as a blank: what a UTF-8 terminal is sent for the cell.
 std::string cp437ToUtf8(std::uint8_t code);
 
+// The capital of a small letter where the code page has that capital (a to z, and pairs such as
+// é and É, ñ and Ñ, σ and Σ); every other code as it is. The table is fixed: no locale decides.
+std::uint8_t cp437Capital(std::uint8_t code);
+
 // A printable ASCII stand-in for terminals that cannot show the glyph: the letter without its
 // accent, "=" for the double rule, "+" for a corner, "#" for a block.
 char cp437ToAscii(std::uint8_t code);

@@ -1,0 +1,30 @@
+#include "list/row_date.h"
+
+#include <limits>
+
+namespace morvantic::list {
+
+std::optional<RowDate> rowDateOf(const std::tm& local) {
+  constexpr int kFirstYear = 1900;
+  if (local.tm_year > std::numeric_limits<int>::max() - kFirstYear) return std::nullopt;
+  return RowDate{local.tm_year + kFirstYear, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                 local.tm_min};
+}
+
+std::optional<RowDate> listedDate(std::time_t modified, std::string& whyLeftOut) {
+  std::tm local{};
+  std::optional<RowDate> date;
+  if (::localtime_r(&modified, &local) != nullptr) date = rowDateOf(local);
+  if (!date) {
+    whyLeftOut = "its date cannot be written";
+    return std::nullopt;
+  }
+  if (misreadsAsTabulatedYear(date->year)) {
+    whyLeftOut = "dated " + std::to_string(date->year) + ", which the analysis would count as 19" +
+                 std::to_string(twoDigitYear(date->year));
+    return std::nullopt;
+  }
+  return date;
+}
+
+}  // namespace morvantic::list

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "list/listing_lines.h"
+
+namespace morvantic::list {
+
+// The date of a broken-down local time as a row holds it; none when its full year lies beyond
+// what an int holds (the host's years count from 1900 in an int of their own).
+std::optional<RowDate> rowDateOf(const std::tm& local);
+
+// The row date of a file modified at the time, in local time. None, with the reason a warning
+// gives after the file's name, when the host cannot break the time down or its year cannot be
+// written ("its date cannot be written"), or when the analysis would count its year in the
+// tables of another century (misreadsAsTabulatedYear).
+std::optional<RowDate> listedDate(std::time_t modified, std::string& whyLeftOut);
+
+}  // namespace morvantic::list
