@@ -7,7 +7,8 @@ set -euo pipefail
 
 run_packages=(cmake ninja-build g++ libncurses-dev)
 test_packages=(libgtest-dev libbenchmark-dev tmux clang libclang-rt-14-dev clang-format clang-tidy
-  groff-base librsvg2-bin libxml2-utils zlib1g-dev xvfb xterm xdotool x11-apps)
+  groff-base librsvg2-bin libxml2-utils zlib1g-dev xvfb xterm xdotool x11-apps cups-daemon
+  cups-client)
 
 case ${1:-test} in
   run) packages=("${run_packages[@]}") ;;

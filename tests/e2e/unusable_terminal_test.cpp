@@ -41,7 +41,7 @@ TEST(EndToEndUnusableTerminal, IsRefusedWithOneLineThatSaysWhatIsWrong) {
     std::string shown;
     for (int row = 1; row <= rows; ++row) shown += screen.rowText(row);
     EXPECT_EQ(shown.substr(0, c.message.size()), c.message) << screen.dump();
-    EXPECT_TRUE(isBlank(screen, rows, c.message.size() % 80 + 1, 80));
+    EXPECT_TRUE(isBlank(screen, rows, static_cast<int>(c.message.size() % 80) + 1, 80));
     EXPECT_TRUE(promptOnRow(screen, rows + 1)) << screen.dump();
     EXPECT_EQ(session.modesAfter(), session.modesBefore());
   }

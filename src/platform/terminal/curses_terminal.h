@@ -60,7 +60,6 @@ class CursesTerminal : public TerminalBackEnd {
   void handleResize();
   void drawCell(int row, int column, const Cell& cell);
   short pairOf(int foreground, int background);
-  void showCursor(const Cursor& cursor);
   void sendShape(Shape shape);
   void writeOut(const std::string& bytes) noexcept;
 
