@@ -23,11 +23,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/failure.h"
 #include "platform/files/file_names.h"
 #include "platform/files/files.h"
 #include "platform/files/host_names.h"
 #include "scratch_folder.h"
+#include "support/failure_code.h"
 
 namespace {
 
@@ -157,29 +157,28 @@ class InTree {
 
 void tryName(const FolderTree& tree, std::string_view typed) {
   morvantic::TypedName name;
-  try {
-    name = morvantic::parseTypedName(typed);
-  } catch (const morvantic::Failure& failure) {
-    checkCode(typed, failure.code(), {52, 64, 68});
+  if (const int code = morvantic::failureCodeOf([&] { name = morvantic::parseTypedName(typed); });
+      code != 0) {
+    checkCode(typed, code, {52, 64, 68});
     return;
   }
   checkParts(typed, name);
   if (name.fromRoot || name.levelsUp > kDepth) return;
 
-  try {
-    const std::string folder = morvantic::hostFolderOf(name);
-    checkFolder(typed, name, tree, folder);
-    if (!name.file.empty()) checkEntries(typed, folder, name.file);
-  } catch (const morvantic::Failure& failure) {
-    checkCode(typed, failure.code(), {75, 76});
-  }
-  try {
-    morvantic::Files files;
-    files.openForReading(typed, 1);
-    files.reader(1).atEnd();
-  } catch (const morvantic::Failure& failure) {
-    checkCode(typed, failure.code(), {52, 53, 55, 64, 67, 68, 70, 75, 76});
-  }
+  if (const int code = morvantic::failureCodeOf([&] {
+        const std::string folder = morvantic::hostFolderOf(name);
+        checkFolder(typed, name, tree, folder);
+        if (!name.file.empty()) checkEntries(typed, folder, name.file);
+      });
+      code != 0)
+    checkCode(typed, code, {75, 76});
+  if (const int code = morvantic::failureCodeOf([&] {
+        morvantic::Files files;
+        files.openForReading(typed, 1);
+        files.reader(1).atEnd();
+      });
+      code != 0)
+    checkCode(typed, code, {52, 53, 55, 64, 67, 68, 70, 75, 76});
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/failure.h"
 #include "report/numeric_template.h"
+#include "support/failure_code.h"
 #include "support/numeric_text.h"
 
 namespace {
@@ -143,10 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data + 1 + 4 * count),
                               size - 1 - 4 * count);
   morvantic::NumericTemplate pattern;
-  try {
-    pattern = morvantic::parseTemplate(text);
-  } catch (const morvantic::Failure& failure) {
-    if (failure.code() != 5) std::abort();
+  if (const int code = morvantic::failureCodeOf([&] { pattern = morvantic::parseTemplate(text); });
+      code != 0) {
+    if (code != 5) std::abort();
     return 0;
   }
 

@@ -4,10 +4,12 @@
 //   each step taking at least one byte and never more than it was given;
 // - a key decided while more bytes may still come does not change when they do come;
 // - a key code is a byte, or a NUL and a scan code; a modified key adds one byte of modifier
-//   bits (1 to 63).
+//   bits (1 to 63);
+// - a key that stands for a signal, and an answer of the terminal, have no key code.
 //
-// Input: one byte whose low bits say how many bytes at the end are the bytes that come later,
-// two sequences that a terminal's description adds (each up to its first NUL), then the burst.
+// Input: one byte whose low four bits say how many bytes at the end are the bytes that come
+// later and whose bit 4 says whether the terminal speaks kitty's keyboard protocol, two sequences
+// that a terminal's description adds (each up to its first NUL), then the burst.
 
 #include <algorithm>
 #include <cstdint>
@@ -26,7 +28,10 @@ void check(bool holds, const char* what) {
   std::abort();
 }
 
-void checkKeyCode(const std::string& key) {
+void checkKeyCode(const morvantic::DecodedKey& decoded) {
+  const std::string& key = decoded.key;
+  check(key.empty() || (decoded.signal == 0 && !decoded.report),
+        "a signal or an answer with a key code");
   if (key.empty()) return;
   const std::size_t plain = key[0] == '\0' ? 2U : 1U;
   const auto last = static_cast<unsigned char>(key.back());
@@ -49,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t laterLength = std::min<std::size_t>(data[0] & 0x0F, input.size());
 
   morvantic::KeyDecoder decoder;
+  decoder.setKittyKeys((data[0] & 0x10) != 0);
   for (int added = 0; added < 2 && !input.empty(); ++added) {
     const std::string_view sequence = takeUpToNul(input);
     if (sequence.size() >= 2 && sequence[0] == '\x1b')
@@ -61,18 +67,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (!rest.empty()) {
     const morvantic::DecodedKey waiting = decoder.decode(rest, false);
     check(waiting.length <= rest.size(), "a key longer than its bytes");
-    checkKeyCode(waiting.key);
+    checkKeyCode(waiting);
     if (waiting.length > 0) {
       const morvantic::DecodedKey extended =
           decoder.decode(std::string(rest) + std::string(later), false);
-      check(extended.length == waiting.length && extended.key == waiting.key,
+      check(extended.length == waiting.length && extended.key == waiting.key &&
+                extended.signal == waiting.signal && extended.report == waiting.report,
             "a decided key changed when more bytes came");
     }
     const morvantic::DecodedKey settled = decoder.decode(rest, true);
     check(settled.length >= 1 && settled.length <= rest.size(), "a settled burst not used up");
-    checkKeyCode(settled.key);
+    checkKeyCode(settled);
     if (waiting.length > 0)
-      check(settled.length == waiting.length && settled.key == waiting.key,
+      check(settled.length == waiting.length && settled.key == waiting.key &&
+                settled.signal == waiting.signal && settled.report == waiting.report,
             "a decided key changed when the burst ended");
     rest.remove_prefix(settled.length);
   }

@@ -1,5 +1,6 @@
 // Feeds arbitrary listing bytes to the line reader and compares every line, every end test and
-// the failure past the end with a second reading done here one byte at a time.
+// the failure past the end with a second reading done here one byte at a time; a line that
+// holds the watched byte (the listing's middle byte) must never be said to hold none.
 //
 // Input: one byte that picks the block size (small ones cut lines, CR LF pairs and NUL runs
 // across blocks), one byte whose bits say where extra end tests are made, then the listing.
@@ -13,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/failure.h"
 #include "platform/files/line_reader.h"
+#include "support/failure_code.h"
 
 namespace {
 
@@ -74,6 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
 
   morvantic::LineReader reader(descriptorHolding(bytes), blockSize);
+  // A byte of the input is watched: a line that holds it must never be said to hold none.
+  const char watched = bytes.empty() ? '.' : bytes[bytes.size() / 2];
+  reader.watchFor(watched);
   ByteReading model(bytes);
   std::string expected;
   for (std::size_t lineNumber = 0;; ++lineNumber) {
@@ -82,15 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (unsigned t = (endTests >> (lineNumber % 7)) & 3; t > 0; --t)
       if (reader.atEnd() != model.atEnd()) mismatch("end test", lineNumber);
     const bool more = model.readLine(expected);
-    try {
-      const std::string_view line = reader.readLine();
-      if (!more) mismatch("a line past the end", lineNumber);
-      if (line != expected) mismatch("line", lineNumber);
-    } catch (const morvantic::Failure& failure) {
-      if (more || failure.code() != morvantic::FailureCode::InputPastEnd)
-        mismatch("failure", lineNumber);
+    std::string_view line;
+    if (const int code = morvantic::failureCodeOf([&] { line = reader.readLine(); }); code != 0) {
+      if (more || code != morvantic::FailureCode::InputPastEnd) mismatch("failure", lineNumber);
       break;
     }
+    if (!more) mismatch("a line past the end", lineNumber);
+    if (line != expected) mismatch("line", lineNumber);
+    if (line.find(watched) != std::string_view::npos && !reader.lineMayHoldWatchedByte())
+      mismatch("watched byte", lineNumber);
   }
   return 0;
 }

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "analysis/read_number.h"
-#include "platform/core/failure.h"
+#include "support/failure_code.h"
 
 namespace {
 
@@ -112,11 +112,9 @@ Reading modelOf(std::string_view text) {
 }
 
 Reading realOf(std::string_view text) {
-  try {
-    return {0, morvantic::readNumber(text)};
-  } catch (const morvantic::Failure& failure) {
-    return {failure.code(), 0};
-  }
+  double value = 0;
+  const int code = morvantic::failureCodeOf([&] { value = morvantic::readNumber(text); });
+  return {code, value};
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ if ! command -v clang++ >/dev/null; then
 fi
 build="$root/build/fuzz"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DMORVANTIC_FUZZ=ON -DMORVANTIC_BENCH=OFF >/dev/null
+  -DMORVANTIC_FUZZ=ON -DMORVANTIC_BENCH=OFF -DMORVANTIC_WERROR=ON >/dev/null
 if ((${#targets[@]} == 0)); then
   for source in "$root"/fuzz/*_fuzz.cpp; do
     [[ -e $source ]] && targets+=("$(basename "$source" .cpp)")

@@ -27,6 +27,7 @@
 #include "platform/files/files.h"
 #include "report/report_writer.h"
 #include "scratch_folder.h"
+#include "support/failure_code.h"
 #include "support/test_console.h"
 
 namespace {
@@ -107,7 +108,7 @@ Outcome slowScan(std::string_view bytes, bool excludeGif) {
     return out;
   }
   std::size_t next = 0;
-  try {
+  out.code = morvantic::failureCodeOf([&] {
     while (next < data.size()) {
       std::string line;
       while (next < data.size()) {
@@ -120,9 +121,7 @@ Outcome slowScan(std::string_view bytes, bool excludeGif) {
       }
       slowLine(line, excludeGif, out);
     }
-  } catch (const Failure& failure) {
-    out.code = failure.code();
-  }
+  });
   return out;
 }
 
@@ -133,24 +132,20 @@ Outcome realScan(const ListingFolder& folder, std::string_view answer, int& repo
   files.openForReading(folder.typedName, kListing);
   files.openForWriting("NUL", kReport);
   morvantic::ReportWriter writer(files.writer(kReport));
-  try {
+  out.code = morvantic::failureCodeOf([&] {
     morvantic::scanListing(files.reader(kListing), t.console, answer, out.tallies,
                            [&](std::string_view line) {
                              out.copies.emplace_back(line);
                              writer.copyOtherYearLine(line);
                            });
-  } catch (const Failure& failure) {
-    out.code = failure.code();
-  }
+  });
   if (out.code == 0) {
     DateTallies tallies = out.tallies;
     tallies.computeTotals();
-    try {
+    reportCode = morvantic::failureCodeOf([&] {
       writer.writeTables(tallies);
       files.closeAll();
-    } catch (const Failure& failure) {
-      reportCode = failure.code();
-    }
+    });
   }
   return out;
 }

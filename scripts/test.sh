@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test, stage by stage: the unit and end-to-end tests, the format and
-# clang-tidy checks, the install check, the same unit tests under the address and
-# undefined-behaviour sanitizers, and a short run of each fuzz target. A failing stage does not
+# Builds and runs every test, stage by stage: the unit and end-to-end tests, the format,
+# include-arrows and clang-tidy checks, the install check, the same unit tests under the
+# address and undefined-behaviour sanitizers, and a short run of each fuzz target. A failing stage does not
 # stop the others; the last lines name every stage that failed, and the status is then 1.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,7 +44,7 @@ sanitized_unit_tests() {
 }
 
 stage "build and test (warnings are errors)" build_and_test
-stage "format and clang-tidy checks" "$root/scripts/check_style.sh" "$root/build/test"
+stage "format, include arrows and clang-tidy checks" "$root/scripts/check_style.sh" "$root/build/test"
 stage "install: staged, with a prefix, and as a Debian package; the manual pages linted" \
   "$root/tests/install/check_install.sh" "$root/build/test"
 stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer" sanitized_unit_tests

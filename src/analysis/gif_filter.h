@@ -9,6 +9,9 @@ namespace morvantic {
 // The answer asks to leave GIF files out when, with a to z as capitals, it is "Y".
 bool excludesGif(std::string_view answer);
 
+// The byte every GIF mark begins with: a line without one holds no mark.
+inline constexpr char kGifMarkLead = '.';
+
 namespace detail {
 inline bool isGifMarkAt(const char* point) {
   return point[1] == 'G' && point[2] == 'I' && point[3] == 'F';
@@ -33,7 +36,7 @@ inline bool containsGifMark(std::string_view line) {
         skipped = static_cast<unsigned>(p - last);
         p = last;
       }
-      unsigned points = byteBits16(p, '.') >> skipped << skipped;
+      unsigned points = byteBits16(p, kGifMarkLead) >> skipped << skipped;
       while (points != 0) {
         const char* const point = p + __builtin_ctz(points);
         if (point <= lastPlace && detail::isGifMarkAt(point)) return true;
@@ -43,7 +46,7 @@ inline bool containsGifMark(std::string_view line) {
     }
   }
   for (; p <= lastPlace; ++p)
-    if (*p == '.' && detail::isGifMarkAt(p)) return true;
+    if (*p == kGifMarkLead && detail::isGifMarkAt(p)) return true;
   return false;
 }
 

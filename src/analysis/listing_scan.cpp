@@ -48,6 +48,8 @@ void countLine(std::string_view line, DateTallies& tallies,
 void scanListing(LineReader& listing, Console& console, std::string_view excludeGifAnswer,
                  DateTallies& tallies, const OtherYearSink& copyOtherYearLine) {
   const bool excludeGif = excludesGif(excludeGifAnswer);
+  // The reader finds the lines that hold no mark's first byte, which need no GIF test.
+  if (excludeGif) listing.watchFor(kGifMarkLead);
   ProgressIndicator indicator;
   indicator.start(console);
   ClockPace pace;
@@ -57,7 +59,7 @@ void scanListing(LineReader& listing, Console& console, std::string_view exclude
       indicator.turn(console);
     else
       indicator.show(console);
-    if (!(excludeGif && listing.lineMayHoldPoint() && containsGifMark(line)))
+    if (!(excludeGif && listing.lineMayHoldWatchedByte() && containsGifMark(line)))
       countLine(line, tallies, copyOtherYearLine);
     console.resetTextWindow();
   } while (!listing.atEnd());

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <system_error>
 
+#include "platform/core/decimal_text.h"
 #include "platform/core/failure.h"
 
 namespace morvantic {
@@ -136,7 +137,7 @@ class DecimalReader {
     const auto written =
         std::to_chars(digits_.data() + length, digits_.data() + digits_.size(), exponent);
     double value = 0;
-    const auto [end, error] = std::from_chars(digits_.data(), written.ptr, value);
+    const auto [end, error] = readDecimal(digits_.data(), written.ptr, value);
     (void)end;
     if (error == std::errc::result_out_of_range) {
       if (decimalPlaces > 0) fail(FailureCode::Overflow);

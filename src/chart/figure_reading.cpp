@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/core/decimal_text.h"
+
 namespace morvantic::chart {
 
 namespace {
@@ -26,7 +28,7 @@ std::size_t overflowEnd(std::string_view text, std::size_t at) {
   return end;
 }
 
-// The number without the mark, the blanks and the separators, as from_chars reads it.
+// The number without the mark, the blanks and the separators, as readDecimal reads it.
 std::string bareNumber(std::string_view text) {
   std::string bare;
   for (const char c : text)
@@ -63,7 +65,7 @@ template <typename Number>
 std::optional<Number> parseNumber(const std::string& bare) {
   Number number{};
   const char* end = bare.data() + bare.size();
-  const auto [stop, error] = std::from_chars(bare.data(), end, number);
+  const auto [stop, error] = readDecimal(bare.data(), end, number);
   if (error != std::errc() || stop != end) return std::nullopt;
   return number;
 }

@@ -1,5 +1,6 @@
 #include "flow/error_trap.h"
 
+#include "platform/console/palette.h"
 #include "platform/core/failure.h"
 
 namespace morvantic {
@@ -11,7 +12,7 @@ std::string errorCodeLine(std::int16_t code) {
 
 void errorTrap(Console& console, std::int16_t code, std::string_view phaseMarker,
                std::string_view listingPath) {
-  console.setColours(15);
+  console.setColours(colour::kBrightWhite);
   auto line = [&console](std::string_view text) { console.writeText(text, true); };
   if (phaseMarker == "1" &&
       (code == FailureCode::BadFileNumber || code == FailureCode::FileNotFound)) {

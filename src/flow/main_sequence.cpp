@@ -10,6 +10,7 @@
 #include "flow/run_request.h"
 #include "flow/title_screen.h"
 #include "form/entry_form.h"
+#include "platform/console/palette.h"
 #include "platform/core/failure.h"
 #include "platform/core/interrupt.h"
 #include "report/report_writer.h"
@@ -17,9 +18,6 @@
 namespace morvantic {
 
 namespace {
-
-constexpr int kLightCyan = 11;
-constexpr int kCyan = 3;
 
 struct Run {
   Console& console;
@@ -39,7 +37,7 @@ void runAnalysis(Run& run) {
   Console& console = run.console;
   Files& files = run.files;
   console.placeCursor(5, 1);
-  console.setColours(kLightCyan);
+  console.setColours(colour::kLightCyan);
   run.phaseMarker = "1";
   // The listing is opened first, so a listing that cannot be opened leaves no report.
   files.openForReading(run.request.listingPath, kListingChannel);
@@ -47,7 +45,7 @@ void runAnalysis(Run& run) {
   ReportWriter writer(files.writer(kReportChannel));
   writer.writeOpening(run.request.reportTarget, console.dateText(), console.timeText());
 
-  console.setColours(kCyan);
+  console.setColours(colour::kCyan);
   console.placeCursor(8, 3, 0);
   console.writeText("Working..", true);
   scanListing(files.reader(kListingChannel), console, run.request.excludeGifAnswer, run.tallies,

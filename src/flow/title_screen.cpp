@@ -2,12 +2,11 @@
 
 #include <string>
 
+#include "platform/console/palette.h"
+
 namespace morvantic {
 
 namespace {
-constexpr int kBrightWhite = 15;
-constexpr int kLightGreen = 10;
-constexpr int kDarkGrey = 8;
 const std::string kRuleLine(79, static_cast<char>(205));
 }  // namespace
 
@@ -26,16 +25,16 @@ void centreLine(Console& console, std::string_view text) {
 
 void showTitle(Console& console) {
   console.placeCursor(1, 1);
-  console.setColours(kBrightWhite);
+  console.setColours(colour::kBrightWhite);
   centreLine(console, kTitle);
   console.placeCursor(2, 1);
-  console.setColours(kLightGreen);
+  console.setColours(colour::kLightGreen);
   centreLine(console, kCreditLine);
   console.placeCursor(4, 1);
-  console.setColours(kDarkGrey);
+  console.setColours(colour::kDarkGrey);
   console.writeText(kRuleLine, true);
   console.placeCursor(10, 1);
-  console.setColours(kDarkGrey);
+  console.setColours(colour::kDarkGrey);
   console.writeText(kRuleLine, true);
 }
 

@@ -7,24 +7,15 @@
 #include "analysis/integer_rounding.h"
 #include "analysis/read_number.h"
 #include "support/failure_code.h"
+#include "support/listing_line.h"
 
 namespace morvantic {
 namespace {
 
-// A listing line with the size in columns 15-23, the month in 24-25, the year in 30-31.
-std::string listingLine(const std::string& size, const std::string& month,
-                        const std::string& year) {
-  std::string line = "NAME     EXT  ";  // columns 1-14
-  line += size;                         // 15-23
-  line += month;                        // 24-25
-  line += "-01-";                       // 26-29
-  line += year;                         // 30-31
-  line += "  10:27a";
-  return line;
-}
+constexpr std::string_view kName = "NAME     EXT";
 
 TEST(DecodeLineFields, ReadsTheFixedColumns) {
-  const LineFields fields = decodeLineFields(listingLine("  1234567", "07", "92"));
+  const LineFields fields = decodeLineFields(listingLine(kName, "  1234567", "07", "92"));
   EXPECT_EQ(fields.size, 1234567);
   EXPECT_EQ(fields.month, 7);
   EXPECT_EQ(fields.year, 92);
@@ -32,7 +23,7 @@ TEST(DecodeLineFields, ReadsTheFixedColumns) {
 }
 
 TEST(DecodeLineFields, CutsFieldsAsFarAsTheLineReaches) {
-  const std::string full = listingLine("     4804", "09", "93");
+  const std::string full = listingLine(kName, "     4804", "09", "93");
   const struct {
     std::size_t length;
     int year, month, size;
@@ -55,54 +46,16 @@ TEST(DecodeLineFields, DecodesYearThenMonthThenSizeThenApproxK) {
     std::string line;
     int failure;
   } cases[] = {
-      {listingLine("      9E9", "00", "00"), 6},  // a size that fails on a line rejected anyway
-      {listingLine("   40000%", "00", "00"), 13},
-      {listingLine(" 33553920", "01", "92"), 6},  // ApproxK beyond 16 bits
-      {listingLine(" 33553919", "01", "92"), 0},
-      {listingLine("      9E9", "1%", "%5"), 13},  // the year's mark comes before the size
-      {listingLine("     9E9 ", "1E", "99"), 6},
+      {listingLine(kName, "      9E9", "00", "00"),
+       6},  // a size that fails on a line rejected anyway
+      {listingLine(kName, "   40000%", "00", "00"), 13},
+      {listingLine(kName, " 33553920", "01", "92"), 6},  // ApproxK beyond 16 bits
+      {listingLine(kName, " 33553919", "01", "92"), 0},
+      {listingLine(kName, "      9E9", "1%", "%5"), 13},  // the year's mark comes before the size
+      {listingLine(kName, "     9E9 ", "1E", "99"), 6},
   };
   for (const auto& c : cases)
     EXPECT_EQ(failureCodeOf([&] { decodeLineFields(c.line); }), c.failure) << c.line;
-}
-
-// The shortcuts for plain fields must give what the general rules give, failures included.
-TEST(DecodeLineFields, AgreesWithTheGeneralRulesOnAnyField) {
-  const char alphabet[] = "  0123456789 9-.E%&!,\t";
-  std::uint64_t state = 1990;
-  auto next = [&state] {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<unsigned>(state >> 33);
-  };
-  for (int trial = 0; trial < 200000; ++trial) {
-    std::string line = "NAME     EXT  ";
-    for (int i = 0; i < 17; ++i) line += alphabet[next() % (sizeof alphabet - 1)];
-    if (next() % 2)
-      line.replace(
-          14, 9,
-          std::string(8 - next() % 9, ' ').append(std::to_string(next() % 99999999)).substr(0, 8) +
-              " ");
-    line.resize(14 + 9 + next() % 9, ' ');
-    const auto field = [&line](std::size_t first, std::size_t width) {
-      return line.size() < first ? std::string_view()
-                                 : std::string_view(line).substr(first - 1, width);
-    };
-    LineFields expected;
-    const int expectedFailure = failureCodeOf([&] {
-      expected.year = roundToInt16(readNumber(field(30, 2)));
-      expected.month = roundToInt16(readNumber(field(24, 2)));
-      expected.size = roundToInt32(readNumber(field(15, 9)));
-      expected.approxK = approxKOf(expected.size);
-    });
-    LineFields decoded;
-    ASSERT_EQ(failureCodeOf([&] { decoded = decodeLineFields(line); }), expectedFailure) << line;
-    if (expectedFailure == 0) {
-      ASSERT_EQ(decoded.year, expected.year) << line;
-      ASSERT_EQ(decoded.month, expected.month) << line;
-      ASSERT_EQ(decoded.size, expected.size) << line;
-      ASSERT_EQ(decoded.approxK, expected.approxK) << line;
-    }
-  }
 }
 
 // What the general rules give for a line: each field cut as far as the line reaches, read by
@@ -131,6 +84,28 @@ void expectDecodedByTheRules(std::string_view line) {
   EXPECT_EQ(decoded.approxK, expected.approxK) << line;
 }
 
+// The shortcuts for plain fields must give what the general rules give, failures included.
+TEST(DecodeLineFields, AgreesWithTheGeneralRulesOnAnyField) {
+  const char alphabet[] = "  0123456789 9-.E%&!,\t";
+  std::uint64_t state = 1990;
+  auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<unsigned>(state >> 33);
+  };
+  for (int trial = 0; trial < 200000; ++trial) {
+    std::string line = "NAME     EXT  ";
+    for (int i = 0; i < 17; ++i) line += alphabet[next() % (sizeof alphabet - 1)];
+    if (next() % 2)
+      line.replace(
+          14, 9,
+          std::string(8 - next() % 9, ' ').append(std::to_string(next() % 99999999)).substr(0, 8) +
+              " ");
+    line.resize(14 + 9 + next() % 9, ' ');
+    expectDecodedByTheRules(line);
+    if (HasFailure()) return;  // the first line that differs is enough
+  }
+}
+
 // The size is tested eight bytes at once; a byte that is neither blank nor digit must send the
 // field to the general rules wherever it stands, also one that differs from a blank or a digit
 // only in its top bit.
@@ -141,7 +116,7 @@ TEST(DecodeLineFields, ASizeWithAnyOtherCharacterAtAnyOfItsNinePlacesFollowsTheG
   for (const char* size : {" 1234567 ", "12345678 ", "       1 ", "    4804 ", "         "}) {
     for (std::size_t place = 0; place < 9; ++place) {
       for (char other : others) {
-        std::string line = listingLine(size, "07", "92");
+        std::string line = listingLine(kName, size, "07", "92");
         line[14 + place] = other;
         expectDecodedByTheRules(line);
       }
@@ -156,16 +131,16 @@ TEST(DecodeLineFields, EveryMixOfBlanksAndDigitsReadsAsTheGeneralRulesReadIt) {
     std::string size;
     for (unsigned place = 0; place < 8; ++place)
       size += (blanks >> place & 1) != 0 ? ' ' : static_cast<char>('1' + place);
-    expectDecodedByTheRules(listingLine(size + " ", "07", "92"));
-    expectDecodedByTheRules(listingLine(size + "5", "07", "92"));
+    expectDecodedByTheRules(listingLine(kName, size + " ", "07", "92"));
+    expectDecodedByTheRules(listingLine(kName, size + "5", "07", "92"));
   }
 }
 
 // A line that ends at any place inside or after the fields.
 TEST(DecodeLineFields, ALineEndingAnywhereInTheFieldsFollowsTheGeneralRules) {
   for (const std::string& full :
-       {listingLine("  1234567", "07", "92"), listingLine("     4804", "1%", "93"),
-        listingLine("      9E9", "07", "85")}) {
+       {listingLine(kName, "  1234567", "07", "92"), listingLine(kName, "     4804", "1%", "93"),
+        listingLine(kName, "      9E9", "07", "85")}) {
     for (std::size_t length = 0; length <= full.size(); ++length)
       expectDecodedByTheRules(std::string_view(full).substr(0, length));
   }

@@ -11,19 +11,12 @@
 #include "analysis/progress_indicator.h"
 #include "platform/files/files.h"
 #include "support/failure_code.h"
+#include "support/listing_line.h"
 #include "support/temp_folder.h"
 #include "support/test_console.h"
 
 namespace morvantic {
 namespace {
-
-// A listing line with the size in columns 15-23, the month in 24-25, the year in 30-31.
-std::string listingLine(const std::string& name, const std::string& size, const std::string& month,
-                        const std::string& year) {
-  std::string line = name;
-  line.resize(14, ' ');
-  return line + size + month + "-01-" + year + "  10:27a";
-}
 
 // Runs a scan over a listing file in a fresh current directory, opened by a short name as the
 // form would pass it, with the cursor where "Working.." and its line end leave it.

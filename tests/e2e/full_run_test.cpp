@@ -37,7 +37,11 @@ void expectFinishedScreen(const PaneScreen& screen, const FormAnswers& answers) 
   EXPECT_TRUE(isBlank(screen, 8, 15, 80));
   EXPECT_TRUE(isBlank(screen, 9, 1, 80));
   // The program's last frame is written again to the terminal's normal screen at the end,
-  // where blanks at the end of a row take the terminal's own colours.
+  // every cell of its rows in the program's colours: black but for the bar of field 3.
+  for (int row = 1; row <= 10; ++row)
+    for (int column = 1; column <= 80; ++column)
+      EXPECT_EQ(screen.at(row, column).background, row == 7 && column == 43 ? 7 : 0)
+          << row << "," << column;
   for (int row = 20; row <= 22; ++row) EXPECT_TRUE(isBlank(screen, row, 1, 80));
   EXPECT_TRUE(promptOnRow(screen, 11));
   EXPECT_TRUE(screen.cursorVisible) << "the cursor is given back at the end";
@@ -138,6 +142,20 @@ TEST(EndToEndFullRun, SmallListingWithAndWithoutGifFiles) {
        "small_listing_gif.expected",
        "NOGIF.TXT"},
   });
+}
+
+// The shell's lines from before the program scroll up into the terminal's history at the end,
+// in a terminal that keeps no copy of a cleared screen (as xterm and kitty do not).
+TEST(EndToEndFullRun, LeavesTheShellsEarlierLinesInTheHistory) {
+  TmuxSession session(
+      {.shellSetup = "echo 'the shell said this'; echo 'and then this'", .historyOnClear = false});
+  copyTestData("small_listing.lst", session.folder(), "SMALL.LST");
+  const FormAnswers answers{"SMALL.LST", "REPORT.TXT", "Y"};
+  ASSERT_TRUE(submitForm(session, answers));
+  ASSERT_EQ(session.waitForExit(), 0) << session.capture().dump();
+  const std::string history = session.history();
+  EXPECT_NE(history.find("the shell said this\nand then this\n"), std::string::npos) << history;
+  expectFinishedScreen(session.capture(), answers);
 }
 
 // Nothing of a run needs row 25.

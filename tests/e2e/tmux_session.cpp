@@ -1,10 +1,7 @@
 #include "e2e/tmux_session.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,34 +12,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "e2e/harness_support.h"
 #include "platform/core/code_page_437.h"
 #include "platform/terminal/terminal_colours.h"
 
-extern char** environ;
-
 namespace morvantic::e2e {
-
-namespace {
-
-std::string shellQuoted(std::string_view text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'')
-      out += "'\\''";
-    else
-      out += c;
-  }
-  return out + "'";
-}
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-}  // namespace
 
 bool processRunning(int pid) {
   if (pid <= 0) return false;
@@ -291,6 +265,11 @@ TmuxSession::TmuxSession(SessionOptions options)
                                         "escape-time",
                                         "0",
                                         ";",
+                                        "set-option",
+                                        "-gw",
+                                        "scroll-on-clear",
+                                        options_.historyOnClear ? "on" : "off",
+                                        ";",
                                         "new-session",
                                         "-d",
                                         "-s",
@@ -356,31 +335,9 @@ void TmuxSession::endShell() {
 std::string TmuxSession::tmux(const std::vector<std::string>& arguments, int* status) const {
   std::vector<std::string> all = {"tmux", "-u", "-L", socket_, "-f", "/dev/null"};
   all.insert(all.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& argument : all) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "tmux", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeFds[1]);
   std::string output;
-  char buffer[4096];
-  ssize_t count;
-  while ((count = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
-    output.append(buffer, static_cast<std::size_t>(count));
-  ::close(pipeFds[0]);
-  int waitStatus = 0;
-  if (spawned == 0) ::waitpid(pid, &waitStatus, 0);
-  if (status) *status = spawned == 0 && WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+  const int exitStatus = runCommand(all, &output);
+  if (status) *status = exitStatus;
   return output;
 }
 
@@ -431,6 +388,10 @@ PaneScreen TmuxSession::capture() const {
     start = end + 1;
   }
   return screen;
+}
+
+std::string TmuxSession::history() const {
+  return tmux({"capture-pane", "-p", "-S", "-", "-E", "-1", "-t", "main"});
 }
 
 bool TmuxSession::waitFor(const std::function<bool(const PaneScreen&)>& predicate,
@@ -503,6 +464,11 @@ bool TmuxSession::bellRang() const {
 
 void TmuxSession::resize(int columns, int rows) const {
   tmux({"resize-window", "-t", "main", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
+void TmuxSession::writeToTerminal(std::string_view bytes) const {
+  std::ofstream terminal(format("#{pane_tty}"), std::ios::binary | std::ios::app);
+  terminal << bytes;
 }
 
 }  // namespace morvantic::e2e

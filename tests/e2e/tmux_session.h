@@ -61,6 +61,8 @@ struct SessionOptions {
   // The shell runs the program as a job of its own: Ctrl-Z stops it, and the shell brings it
   // back with fg when the test says so (stopped(), bringToForeground()).
   bool jobControl = false;
+  // tmux copies a screen that is cleared whole into its history; xterm and kitty do not.
+  bool historyOnClear = true;
 };
 
 // The program running in a terminal of its own: a tmux server on its own socket, a detached
@@ -88,6 +90,8 @@ class TmuxSession {
   void sendBytes(std::string_view bytes) const;
 
   PaneScreen capture() const;
+  // The text of the lines that scrolled up out of the pane into its history, oldest first.
+  std::string history() const;
   // Captures every 20 ms until the predicate holds (true) or the deadline passes (false).
   bool waitFor(const std::function<bool(const PaneScreen&)>& predicate,
                std::chrono::milliseconds deadline = 10s) const;
@@ -113,6 +117,9 @@ class TmuxSession {
   bool bellRang() const;
 
   void resize(int columns, int rows) const;
+  // Bytes written to the pane's terminal from outside the program, as a terminal that
+  // rewraps its rows on a resize changes what they show behind the program's back.
+  void writeToTerminal(std::string_view bytes) const;
   // Ends the terminal under the program, as closing its window does. An interactive shell
   // then passes SIGHUP on to the program it runs; the harness's own shell does not, unless
   // asked to.

@@ -41,7 +41,7 @@ TEST(EndToEndUnusableTerminal, IsRefusedWithOneLineThatSaysWhatIsWrong) {
     std::string shown;
     for (int row = 1; row <= rows; ++row) shown += screen.rowText(row);
     EXPECT_EQ(shown.substr(0, c.message.size()), c.message) << screen.dump();
-    EXPECT_TRUE(isBlank(screen, rows, c.message.size() % 80 + 1, 80));
+    EXPECT_TRUE(isBlank(screen, rows, static_cast<int>(c.message.size() % 80) + 1, 80));
     EXPECT_TRUE(promptOnRow(screen, rows + 1)) << screen.dump();
     EXPECT_EQ(session.modesAfter(), session.modesBefore());
   }
@@ -71,6 +71,35 @@ TEST(EndToEndUnusableTerminal, AWindowTooSmallShowsANoticeUntilItIsLargeEnough) 
     }
   }
   EXPECT_TRUE(showsText(after, 5, 28, "abc", kHighlightColours));
+}
+
+// A terminal that rewraps its rows on a resize shows them elsewhere than the program drew
+// them; the program clears the screen before it draws the notice or the screen again.
+TEST(EndToEndUnusableTerminal, AShrinkAndAGrowLeaveEveryCellAsDrawn) {
+  TmuxSession session;
+  ASSERT_TRUE(session.waitFor(showsForm)) << session.capture().dump();
+  const PaneScreen before = session.capture();
+  session.writeToTerminal("\x1b[16;1H\x1b[44mwhat a rewrap left\x1b[1;70Hbehind\x1b[0m");
+  session.resize(79, 25);
+  EXPECT_TRUE(session.waitFor([](const PaneScreen& s) {
+    return s.rowText(1, 1, 66) ==
+               "Morvantic needs a window of at least 80 x 24 (this one is 79 x 25)" &&
+           s.lastNonBlankRow() == 1 && s.at(16, 1).background != 4;
+  })) << session.capture().dump();
+  session.resize(80, 25);
+  ASSERT_TRUE(session.waitFor([](const PaneScreen& s) { return showsForm(s); }))
+      << session.capture().dump();
+  const PaneScreen after = session.capture();
+  for (int row = 1; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column) {
+      const ScreenCell& shown = after.at(row, column);
+      const ScreenCell& drawn = before.at(row, column);
+      EXPECT_EQ(shown.character, drawn.character) << row << "," << column;
+      EXPECT_EQ(shown.background, drawn.background) << row << "," << column;
+      if (drawn.character != ' ') {
+        EXPECT_EQ(shown.foreground, drawn.foreground) << row << "," << column;
+      }
+    }
 }
 
 }  // namespace

@@ -2,26 +2,25 @@
 
 #include <dirent.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "support/listing_line.h"
 #include "support/run_program.h"
 
 namespace morvantic {
-
-// A listing line in the fixed columns: the name in 1-14, the size in 15-22, the month in
-// 24-25 and the year in 30-31.
-inline std::string listingLine(const char* name, long size, int month, int year) {
-  char line[64];
-  std::snprintf(line, sizeof line, "%-14s%8ld %02d-01-%02d  12:00p", name, size, month, year);
-  return line;
-}
 
 // The rows the error trap writes for a code without a message of its own.
 inline std::vector<std::string> generalMessage(int code) {
   return {"Error - Unspecified error encountered", " ",
           "Error code =  " + std::to_string(code) + " ", "Program execution halting."};
+}
+
+// Rows as one text, to pass back from a child process.
+inline std::string joined(const std::vector<std::string>& rows) {
+  std::string text;
+  for (const auto& row : rows) text += row + "|";
+  return text;
 }
 
 // The screen's rows from the given row on, the first of them from the given column, each as

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "faults/fault_support.h"
+#include "support/child_process.h"
 
 namespace morvantic {
 namespace {
@@ -27,6 +28,26 @@ TEST(ListingAliases, AReportNamingTheListingUnderAnySpellingFailsWith55AndLeaves
     EXPECT_EQ(folder.read("LIST.LST"), listing) << report << ": the listing is never emptied";
     EXPECT_EQ(folder.entries(), entries) << report;
   }
+}
+
+// The report's name is compared with the open files before the host is asked to open it. An
+// ordinary user may read a read-only listing but not write it; named as the report through a
+// hard link, it is the open listing (55), not a file the host refuses (75).
+TEST(ListingAliases, AReadOnlyListingNamedThroughAHardLinkFailsWith55ForAnOrdinaryUser) {
+  const std::string listing = listingLine("OLDTOOL COM", 9326, 4, 88) + "\r\n";
+  WorkingFolder folder;
+  folder.write("LIST.LST", listing);
+  std::filesystem::permissions(".", std::filesystem::perms(0755));
+  ::chmod("LIST.LST", 0444);
+  std::filesystem::create_hard_link("LIST.LST", "HARD.LST");
+  const auto rows = resultInChild(becomeOrdinaryUser, [] {
+    ProgramRun run(formKeys("LIST.LST", "HARD.LST"));
+    return joined(rowsAt(run.t.screen(), 5, 1, generalMessage(55)));
+  });
+  if (!rows) GTEST_SKIP() << "cannot become an ordinary user";
+  EXPECT_EQ(*rows, joined(generalMessage(55)));
+  EXPECT_EQ(folder.read("LIST.LST"), listing);
+  EXPECT_EQ(folder.entries(), (std::set<std::string>{"HARD.LST", "LIST.LST"}));
 }
 
 }  // namespace

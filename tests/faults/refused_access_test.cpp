@@ -13,12 +13,6 @@ namespace {
 
 const std::string kListing = listingLine("OLDTOOL COM", 9326, 4, 88) + "\r\n";
 
-std::string joined(const std::vector<std::string>& rows) {
-  std::string text;
-  for (const auto& row : rows) text += row + "|";
-  return text;
-}
-
 // Both files are opened with the cursor at row 5, column 1, where the message starts.
 std::string messageAtRow5(const ProgramRun& run, int code) {
   return joined(rowsAt(run.t.screen(), 5, 1, generalMessage(code)));

@@ -5,6 +5,7 @@
 # answering --version.
 #   tests/install/check_install.sh BUILD_DIR
 set -euo pipefail
+export LC_ALL=C  # the file lists below are in the C locale's order
 build=$(cd "$1" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -19,6 +20,7 @@ expected_files() {
     "$prefix/share/doc/morvantic/README.md" \
     "$prefix/share/doc/morvantic/SAMPLE.LST" \
     "$prefix/share/doc/morvantic/SAMPLE.RPT" \
+    "$prefix/share/doc/morvantic/copyright" \
     "$prefix/share/man/man1/morvantic-chart.1" \
     "$prefix/share/man/man1/morvantic-list.1" \
     "$prefix/share/man/man1/morvantic.1"

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "platform/core/failure.h"
 #include "report/numeric_template.h"
+#include "support/failure_code.h"
 #include "support/numeric_text.h"
 
 namespace morvantic {
@@ -37,14 +37,8 @@ TEST(PercentOf, AGrandTotalOfZeroFailsByItsFigure) {
     float figure;
     std::int16_t code;
   } cases[] = {{0, 6}, {5, 11}, {-3, 11}};
-  for (const auto& c : cases) {
-    try {
-      percentOf(c.figure, 0);
-      ADD_FAILURE() << c.figure << " / 0 did not fail";
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.code(), c.code) << c.figure;
-    }
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(failureCodeOf([&] { percentOf(c.figure, 0); }), c.code) << c.figure;
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/failure.h"
 #include "platform/files/files.h"
+#include "support/failure_code.h"
 
 namespace morvantic {
 namespace {
@@ -34,7 +34,7 @@ class ReportFile : public ::testing::Test {
 
   struct Written {
     std::string bytes;
-    std::int16_t failureCode = 0;  // 0 when the steps ran to their end
+    int failureCode = 0;  // 0 when the steps ran to their end
   };
 
   // Opens a fresh report, runs the writer's steps, closes it and reads back what it holds.
@@ -44,11 +44,7 @@ class ReportFile : public ::testing::Test {
     Files files;
     files.openForWriting("REPORT.TXT", kChannel);
     ReportWriter writer(files.writer(kChannel));
-    try {
-      steps(writer);
-    } catch (const Failure& failure) {
-      written.failureCode = failure.code();
-    }
+    written.failureCode = failureCodeOf([&] { steps(writer); });
     files.closeAll();
     std::ifstream in("REPORT.TXT", std::ios::binary);
     written.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -29,8 +29,8 @@ void Console::setColours(Arg foreground, Arg background, Arg border) {
   checkRange(background, 0, 7);
   checkRange(border, 0, 15);
   if (foreground) {
-    screen_.foreground = static_cast<std::uint8_t>(*foreground & 15);
-    screen_.blink = *foreground >= 16;
+    screen_.foreground = static_cast<std::uint8_t>(*foreground % colour::kBlink);
+    screen_.blink = *foreground >= colour::kBlink;
   }
   if (background) screen_.background = static_cast<std::uint8_t>(*background);
   if (border) screen_.border = static_cast<std::uint8_t>(*border);

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/console/palette.h"
+
 namespace morvantic {
 
 constexpr int kScreenRows = 25;
@@ -11,8 +13,8 @@ constexpr int kScreenColumns = 80;
 // One character cell: a code page 437 byte and its colours.
 struct Cell {
   std::uint8_t character = ' ';
-  std::uint8_t foreground = 7;  // 0 to 15
-  std::uint8_t background = 0;  // 0 to 7
+  std::uint8_t foreground = colour::kWhite;  // 0 to 15
+  std::uint8_t background = colour::kBlack;  // 0 to 7
   bool blink = false;
   bool operator==(const Cell&) const = default;
 };
@@ -36,10 +38,10 @@ class Screen {
   const Cell& at(int row, int column) const { return cells_[row - 1][column - 1]; }
 
   Cursor cursor;
-  std::uint8_t foreground = 7;
-  std::uint8_t background = 0;
+  std::uint8_t foreground = colour::kWhite;
+  std::uint8_t background = colour::kBlack;
   bool blink = false;
-  std::uint8_t border = 0;
+  std::uint8_t border = colour::kBlack;
   int regionBottom = 24;  // the scrolling region is rows 1 to regionBottom
 
  private:

@@ -53,7 +53,7 @@ class OpenDescriptor {
                  const BeforeWait& beforeWait) {
     // A fifo's open waits for its other end; a signal meanwhile ends the run.
     for (;;) {
-      if (beforeWait) beforeWait();
+      runBeforeWait(beforeWait);
       if ((fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0666)) >= 0) break;
       if (errno != EINTR) fail(failureCode(errno));
       checkInterrupt();
@@ -204,7 +204,11 @@ void Files::openForWriting(std::string_view name, int channel) {
   if (isOpenName(inFolder, eightDotThree)) fail(FailureCode::FileAlreadyOpen);
   const std::string path = joinHostPath(folder, entryForWriting(folder, file));
   // The open file (the listing) is recognised by its identity, however the name reaches it
-  // (case, ".\", a link), and before anything is truncated: it is never emptied.
+  // (case, ".\", a link), and before anything is truncated: it is never emptied. It is looked
+  // for before the open as well as after it. A listing the user may read but not write (read
+  // only, named through a hard link) would otherwise be refused by the host (75) before the
+  // open could show it to be the open listing (55); the look after the open catches a name
+  // that came to lead to the listing in between.
   struct stat existing {};
   if (::stat(path.c_str(), &existing) == 0) {
     if (S_ISDIR(existing.st_mode)) fail(FailureCode::PathFileAccessError);

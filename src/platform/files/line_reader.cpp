@@ -56,7 +56,7 @@ LineReader::LineReader(int fd, std::size_t blockSize, BeforeWait beforeWait)
     : fd_(fd),
       blockSize_(blockSize == 0 ? 1 : blockSize),
       block_(static_cast<char*>(std::aligned_alloc(kAlignment, allocationSize(blockSize)))) {
-  if (!block_) fail(FailureCode::DeviceIoError);
+  if (!block_) fail(FailureCode::OutOfMemory);
   // The CR search reads whole windows, past the end of the data: they hold zeros or older
   // data, never indeterminate bytes.
   std::memset(block_.get(), 0, allocationSize(blockSize));
@@ -84,7 +84,7 @@ bool LineReader::fill() {
   if (dataEnded_) return false;
   ++blockReads_;
   for (;;) {
-    if (beforeWait_) beforeWait_();
+    runBeforeWait(beforeWait_);
     const ssize_t got = ::read(fd_, block, blockSize_);
     if (got > 0) {
       end_ = block + got;

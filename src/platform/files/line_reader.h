@@ -53,9 +53,12 @@ class LineReader {
   // passing (a listing that arrives slowly) compares it between lines: a line that needed no
   // read came from memory, at once.
   std::uint64_t blockReads() const { return blockReads_; }
-  // False when the line last read holds no '.' for certain. The points are found with the
-  // carriage returns, so a caller looking for a text that holds one can pass over most lines.
-  bool lineMayHoldPoint() const { return lineMayHoldPoint_; }
+  // Watches for a byte from the next line on. The byte is found with the carriage returns, so
+  // a caller looking for a text that holds it can pass over most lines without a look.
+  void watchFor(char byte) { watched_ = byte; }
+  // False when the line last read holds no watched byte for certain. A new reader watches the
+  // carriage return, which ends every line and so counts as in it: every line may hold it.
+  bool lineMayHoldWatchedByte() const { return lineMayHoldWatched_; }
 
  private:
   bool fill();
@@ -69,7 +72,7 @@ class LineReader {
   bool takeLineInBlock(std::string_view& line) {
     const char* const carriageReturn = nextCarriageReturn();
     if (carriageReturn >= end_ || carriageReturn >= nextNul_) {
-      lineMayHoldPoint_ = true;  // the line is gathered elsewhere; its points are not known
+      lineMayHoldWatched_ = true;  // the line is gathered elsewhere; its bytes are not known
       return false;
     }
     line = std::string_view(next_, static_cast<std::size_t>(carriageReturn - next_));
@@ -85,15 +88,15 @@ class LineReader {
 
   // The first CR at or after next_ (which is before end_), or a point at or past end_ when there
   // is none before end_. The 64 bytes from next_ are looked at in one step, which holds the whole
-  // of nearly every listing line. Whether a '.' lies between next_ and that CR goes to
-  // lineMayHoldPoint_ (for a longer line it is left true).
+  // of nearly every listing line. Whether the watched byte lies between next_ and that CR, the
+  // CR included, goes to lineMayHoldWatched_ (for a longer line it is left true).
   const char* nextCarriageReturn() {
-    const ByteBitsPair found = byteBitsPair(next_, '\r', '.');
+    const ByteBitsPair found = byteBitsPair(next_, '\r', watched_);
     if (found.first != 0) [[likely]] {
-      lineMayHoldPoint_ = (found.second & ((found.first & (0 - found.first)) - 1)) != 0;
+      lineMayHoldWatched_ = (found.second & (found.first ^ (found.first - 1))) != 0;
       return next_ + __builtin_ctzll(found.first);
     }
-    lineMayHoldPoint_ = true;
+    lineMayHoldWatched_ = true;
     return nextCarriageReturnAfter(next_ + kByteBitsChunk);
   }
   // The same search on from a point, for a line longer than one window.
@@ -115,7 +118,8 @@ class LineReader {
   const char* nextNul_ = nullptr;  // the first NUL at or after next_, or end_
   bool dataEnded_ = false;         // the physical end or a Ctrl-Z has been met
   bool skipLineFeed_ = false;      // the last line ended at CR; a LF right after it is its own
-  bool lineMayHoldPoint_ = true;
+  char watched_ = '\r';
+  bool lineMayHoldWatched_ = true;
   std::uint64_t blockReads_ = 0;
   std::string line_;       // the lines that cannot be views into the block
   BeforeWait beforeWait_;  // empty for a regular file, whose reads do not wait

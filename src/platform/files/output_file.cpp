@@ -57,7 +57,7 @@ void OutputFile::flush() {
 
 void OutputFile::writeAll(const char* bytes, std::size_t size) {
   while (size > 0) {
-    if (beforeWait_) beforeWait_();
+    runBeforeWait(beforeWait_);
     const ssize_t wrote = ::write(fd_, bytes, size);
     if (wrote >= 0) {
       bytes += wrote;

@@ -78,7 +78,7 @@ PrinterPort::~PrinterPort() {
 void PrinterPort::write(std::string_view bytes) {
   if (spooler_ < 0) fail(FailureCode::DeviceTimeout);
   while (!bytes.empty()) {
-    if (beforeWait_) beforeWait_();
+    runBeforeWait(beforeWait_);
     const ssize_t wrote = ::write(pipe_, bytes.data(), bytes.size());
     if (wrote >= 0) {
       bytes.remove_prefix(static_cast<std::size_t>(wrote));

@@ -1,6 +1,5 @@
 #include "platform/host/host_clock.h"
 
-#include <dlfcn.h>
 #include <time.h>
 
 #include <ctime>
@@ -15,25 +14,11 @@ constexpr clockid_t kCoarseClock = CLOCK_REALTIME_COARSE;
 constexpr clockid_t kCoarseClock = CLOCK_REALTIME;
 #endif
 
-using ReadKernelClock = int (*)(clockid_t, timespec*);
-
-// The kernel's clock entry in the virtual library it maps into every process, which is
-// already loaded: it is looked up, never loaded. The library function around it is the
-// fallback where the host has none.
-ReadKernelClock kernelClockEntry() {
-#ifdef RTLD_NOLOAD
-  if (void* const vdso = dlopen("linux-vdso.so.1", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD))
-    if (void* const entry = dlsym(vdso, "__vdso_clock_gettime"))
-      return reinterpret_cast<ReadKernelClock>(entry);
-#endif
-  return &clock_gettime;
-}
-
-const ReadKernelClock readKernelClock = kernelClockEntry();
-
+// The library reads the kernel's clock from memory the kernel maps into the process, with no
+// system call where the host offers it (bench/NOTES.md has the figures of this path).
 EpochReading readCoarseClock(Clock&) {
   timespec now;
-  readKernelClock(kCoarseClock, &now);
+  clock_gettime(kCoarseClock, &now);
   return {now.tv_sec, now.tv_nsec};
 }
 

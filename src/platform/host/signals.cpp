@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <initializer_list>
 
 #include "platform/core/interrupt.h"
 
@@ -17,6 +18,8 @@ int wakeFds[2] = {-1, -1};
 std::atomic<bool> resizePending{false};
 std::atomic<bool> suspendPending{false};
 std::atomic<bool> continuePending{false};
+std::atomic<bool> inputArrived{false};
+int watchFd = -1;
 
 void wake() {
   const int savedErrno = errno;
@@ -48,6 +51,11 @@ void onContinue(int) {
   wake();
 }
 
+void onTerminalInput(int) {
+  inputArrived.store(true, std::memory_order_relaxed);
+  wake();
+}
+
 void install(int signal, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -72,6 +80,7 @@ void installSignalHandlers() {
   install(SIGWINCH, onResize, 0);
   install(SIGTSTP, onSuspend, 0);
   install(SIGCONT, onContinue, 0);
+  install(SIGURG, onTerminalInput, 0);
   for (int signal : {SIGPIPE, SIGXFSZ, SIGTTIN, SIGTTOU}) install(signal, SIG_IGN, 0);
 }
 
@@ -96,6 +105,41 @@ bool takeSuspend() {
 
 bool takeContinue() {
   return continuePending.exchange(false, std::memory_order_relaxed);
+}
+
+void watchTerminalInput(bool on) {
+  if (on == (watchFd >= 0)) return;
+  if (!on) {
+    ::close(watchFd);
+    watchFd = -1;
+    return;
+  }
+#ifdef F_SETSIG
+  // A descriptor of its own, so that the shell's, which the program shares, keeps its flags.
+  char name[256];
+  if (::ttyname_r(STDIN_FILENO, name, sizeof name) != 0) return;
+  const int fd = ::open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  // Setting O_ASYNC on a terminal makes its whole foreground process group the owner until
+  // F_SETOWN names this process; the signal is changed first to SIGURG, which does nothing
+  // to the others in that moment.
+  if (::fcntl(fd, F_SETSIG, SIGURG) == 0 &&
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_ASYNC) == 0 &&
+      ::fcntl(fd, F_SETOWN, ::getpid()) == 0) {
+    watchFd = fd;
+    return;
+  }
+  ::close(fd);
+#endif
+}
+
+bool takeTerminalInput() {
+  return inputArrived.exchange(false, std::memory_order_relaxed);
+}
+
+void signalForeground(int signal) {
+  const pid_t group = ::tcgetpgrp(STDIN_FILENO);
+  if (group <= 0 || ::kill(-group, signal) != 0) ::raise(signal);
 }
 
 bool stopProgram() {

@@ -2,7 +2,6 @@
 
 #include <curses.h>
 #include <langinfo.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -10,14 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/console/keys.h"
 #include "platform/core/code_page_437.h"
-#include "platform/core/interrupt.h"
 #include "platform/host/signals.h"
 #include "platform/terminal/screen_printout.h"
 #include "platform/terminal/terminal_colours.h"
@@ -27,10 +24,10 @@ namespace morvantic {
 
 namespace {
 
-// How long the rest of an escape sequence may take to arrive after its Esc. Longer than a
-// terminal over a slow link needs; a lone Esc does nothing in this program, so the wait costs
-// nobody anything.
-constexpr int kEscapeDelayMs = 50;
+// How long the terminal's answers may take, at most, when the terminal is given back before
+// they all came (they would reach the shell as typed text). Every terminal answers at once;
+// this is for slow links.
+constexpr int kAnswerWaitMs = 500;
 
 constexpr int kMinimumColumns = 80;
 constexpr int kMinimumRows = 24;
@@ -118,11 +115,13 @@ CursesTerminal::CursesTerminal() {
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, FALSE);
-  meta(stdscr, TRUE);
-  // Ctrl-S and Ctrl-Q are keys like any other, not flow control.
+  // Ctrl-S and Ctrl-Q are keys like any other, not flow control. Input keeps all eight bits
+  // (UTF-8); this is done here rather than through the library's meta(), which would also
+  // switch on the terminal's meta mode (xterm's 1034) and never switch it back.
   termios modes{};
   if (tcgetattr(STDIN_FILENO, &modes) == 0) {
-    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ISTRIP);
+    modes.c_cflag = (modes.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS8;
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
   }
   def_prog_mode();
@@ -139,7 +138,11 @@ CursesTerminal::CursesTerminal() {
     shapeStyle_ = ShapeStyle::LinuxConsole;
   else if (term && takesCursorStyle(term))
     shapeStyle_ = ShapeStyle::Decscusr;
-  addTerminfoKeys(decoder_);
+  // The Linux console takes some of the questions for settings of its own (the colours of
+  // the mouse pointer); it has none of the modes.
+  asksKeyboard_ = term == nullptr || !startsWith(term, "linux");
+  questionsDue_ = asksKeyboard_;
+  addTerminfoKeys(input_.decoder());
 }
 
 CursesTerminal::~CursesTerminal() {
@@ -170,12 +173,62 @@ void CursesTerminal::shutDown() noexcept {
   if (active == this) active = nullptr;
   leaveTerminal();
   // Leaving the full-screen mode wiped what was drawn; the last frame is shown again on the
-  // normal screen, where it stays.
-  if (havePresented_) writeOut(screenPrintout(last_, PrintoutStyle{utf8_, sixteenColours_}));
+  // normal screen, where it stays, the shell's lines scrolled up into the history above it.
+  if (havePresented_) {
+    const int shellRows = shellRowsInUse();
+    const PrintoutStyle style{utf8_, sixteenColours_, std::min(COLS, kScreenColumns)};
+    writeOut(scrollIntoHistory(shellRows, LINES) + screenPrintout(last_, style));
+  }
+}
+
+// The rows the shell's lines take on the normal screen: up to the row of the cursor, where
+// leaving the full-screen mode put it back, as the terminal reports it; the whole screen where
+// no report comes. The terminal is quiet meanwhile, so that the report is not echoed.
+int CursesTerminal::shellRowsInUse() noexcept {
+  termios shell{};
+  const bool haveModes = tcgetattr(STDIN_FILENO, &shell) == 0;
+  if (haveModes) {
+    termios quiet = shell;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    quiet.c_cc[VMIN] = 1;
+    quiet.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  }
+  writeOut("\x1b[6n");
+  const int row = input_.awaitCursorRow(kAnswerWaitMs);
+  if (haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &shell);
+  return row > 0 ? row : LINES;
+}
+
+// Asks the terminal what keyboard modes it has, once the screen the program draws on is up
+// (kitty keeps the modes of each screen apart); the answers set them (onReport).
+void CursesTerminal::askKeyboardModes() {
+  if (!questionsDue_) return;
+  questionsDue_ = false;
+  writeOut(modes_.questions());
+}
+
+void CursesTerminal::onReport(const TerminalReport& report) {
+  writeOut(modes_.answer(report));
+  input_.decoder().setKittyKeys(modes_.kittyKeys());
+  // kitty sends Ctrl-C, Ctrl-\ and Ctrl-Z as keys: they are watched for while the program
+  // waits on anything, as the terminal's signals would end any wait.
+  watchTerminalInput(modes_.kittyKeys());
+}
+
+// The keyboard modes as the terminal had them, before the program leaves its screen. Answers
+// still to come are awaited first, so that none reaches the shell.
+void CursesTerminal::giveKeyboardBack() noexcept {
+  if (modes_.awaitingAnswers())
+    input_.waitUntil([this] { return !modes_.awaitingAnswers(); }, kAnswerWaitMs);
+  writeOut(modes_.undo());
+  input_.decoder().setKittyKeys(false);
+  watchTerminalInput(false);
 }
 
 // The terminal's own modes, its normal screen, its cursor visible in its own shape.
 void CursesTerminal::leaveTerminal() noexcept {
+  giveKeyboardBack();
   curs_set(1);
   endwin();
   std::string restore;
@@ -216,6 +269,7 @@ void CursesTerminal::resume() {
   reset_prog_mode();
   cursorVisibility_ = -1;
   shape_ = Shape::Unknown;
+  questionsDue_ = asksKeyboard_;
   handleResize();
 }
 
@@ -236,8 +290,16 @@ bool CursesTerminal::settleSignals() {
   return repaint;
 }
 
+// Bytes that came while the program does something else than read keys are read when the
+// terminal watches for them: a key among them may stand for a signal.
+void CursesTerminal::takeWaitingInput() {
+  if (takeTerminalInput()) input_.takeWaiting();
+}
+
 void CursesTerminal::settle() {
-  if (open_ && settleSignals() && havePresented_) present(last_);
+  if (!open_) return;
+  takeWaitingInput();
+  if (settleSignals() && havePresented_) present(last_);
 }
 
 short CursesTerminal::pairOf(int foreground, int background) {
@@ -300,7 +362,10 @@ void CursesTerminal::handleResize() {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
     resize_term(size.ws_row, size.ws_col);
+  // The terminal may have rewrapped the old rows: the screen is cleared whole before
+  // anything is drawn again, the notice of a window too small as much as the screen.
   repaintAll_ = true;
+  clearNext_ = true;
 }
 
 // A window too small for the screen shows a notice in place of it; the program goes on
@@ -311,15 +376,19 @@ void CursesTerminal::showSizeNotice() {
     cursorVisibility_ = 0;
   }
   erase();
+  if (clearNext_) clearok(curscr, TRUE);
+  clearNext_ = false;
   const std::string notice = "Morvantic needs a window of at least 80 x 24 (this one is " +
                              std::to_string(COLS) + " x " + std::to_string(LINES) + ")";
   mvaddnstr(0, 0, notice.c_str(), COLS);
   refresh();
+  askKeyboardModes();
   repaintAll_ = true;
 }
 
 void CursesTerminal::present(const Screen& screen) {
   if (!open_) return;
+  takeWaitingInput();
   settleSignals();
   if (COLS < kMinimumColumns || LINES < kMinimumRows) {
     if (&screen != &last_) last_ = screen;
@@ -341,6 +410,7 @@ void CursesTerminal::present(const Screen& screen) {
   if (repaintAll_) {
     erase();
     clearok(curscr, TRUE);
+    clearNext_ = false;
   }
   for (int row = 1; row <= rows; ++row)
     for (int column = 1; column <= columns; ++column)
@@ -348,6 +418,7 @@ void CursesTerminal::present(const Screen& screen) {
         drawCell(row, column, screen.at(row, column));
   if (showCursor) move(cursor.row - 1, cursorColumn - 1);
   refresh();
+  askKeyboardModes();
   if (showCursor && cursorVisibility_ != 1) {
     curs_set(1);
     cursorVisibility_ = 1;
@@ -362,53 +433,8 @@ void CursesTerminal::present(const Screen& screen) {
   repaintAll_ = false;
 }
 
-CursesTerminal::Wait CursesTerminal::fillInput(int timeoutMs) {
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signalWakeDescriptor(), POLLIN, 0}};
-  const int ready = ::poll(fds, 2, timeoutMs);
-  if (ready < 0) {
-    if (errno != EINTR) fds[0].revents = POLLERR;
-  }
-  if (fds[1].revents & POLLIN) drainSignalWake();
-  if (pendingSignal.load(std::memory_order_relaxed) != 0) return Wait::Interrupted;
-  settle();
-  if (fds[0].revents & POLLIN) {
-    char buffer[4096];
-    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (count > 0) {
-      pending_.append(buffer, static_cast<std::size_t>(count));
-      return Wait::Ready;
-    }
-    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return Wait::Nothing;
-  } else if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) {
-    return Wait::Nothing;
-  }
-  // End of input or an error on the terminal: it has hung up. That ends the run as the
-  // hang-up signal does, instead of waiting for keys that cannot come.
-  int none = 0;
-  pendingSignal.compare_exchange_strong(none, SIGHUP);
-  return Wait::Interrupted;
-}
-
 std::string CursesTerminal::readKey(bool mayWait) {
-  for (;;) {
-    if (pendingSignal.load(std::memory_order_relaxed) != 0) return {};
-    if (!pending_.empty()) {
-      DecodedKey decoded = decoder_.decode(pending_, false);
-      if (decoded.length == 0) {
-        const Wait wait = fillInput(kEscapeDelayMs);
-        if (wait == Wait::Interrupted) return {};
-        if (wait == Wait::Ready) continue;
-        decoded = decoder_.decode(pending_, true);
-      }
-      pending_.erase(0, decoded.length);
-      if (!decoded.key.empty()) return decoded.key;
-      continue;
-    }
-    const Wait wait = fillInput(mayWait ? -1 : 0);
-    if (wait == Wait::Ready) continue;
-    if (wait == Wait::Nothing && mayWait) continue;
-    return {};
-  }
+  return input_.readKey(mayWait, [this] { settle(); });
 }
 
 void CursesTerminal::tone(int, int) {

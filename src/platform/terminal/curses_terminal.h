@@ -5,7 +5,8 @@
 
 #include "platform/console/screen.h"
 #include "platform/console/terminal.h"
-#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/keyboard_modes.h"
+#include "platform/terminal/terminal_input.h"
 
 namespace morvantic {
 
@@ -16,7 +17,8 @@ std::string unusableTerminalReason();
 
 // The back end on a real terminal, through ncursesw. It draws only the cells that changed
 // since the last frame, decodes the key bytes itself (see key_decoder.h) and waits for them
-// in poll(), so that an idle form costs no processor time.
+// in poll(), so that an idle form costs no processor time. While it runs it asks the terminal
+// for modified keys as keys of their own (see keyboard_modes.h).
 class CursesTerminal : public TerminalBackEnd {
  public:
   // Takes over the terminal: cbreak (Ctrl-C stays an interrupt), no echo, no flow control.
@@ -35,18 +37,22 @@ class CursesTerminal : public TerminalBackEnd {
   void settle();
 
   // Gives the terminal back: its modes as they were, the cursor visible in its own shape,
-  // and the last frame written once more to the normal screen. Safe to call twice.
+  // and the last frame written once more to the normal screen, below the shell's lines,
+  // which scroll up into the terminal's history. Safe to call twice.
   void shutDown() noexcept;
   // The same for whichever terminal is open, for std::terminate.
   static void shutDownActive() noexcept;
 
  private:
-  enum class Wait { Ready, Nothing, Interrupted };
   enum class ShapeStyle { None, Decscusr, Terminfo, LinuxConsole };
   enum class Shape { Unknown, Underline, Block };
 
-  Wait fillInput(int timeoutMs);
   bool settleSignals();
+  void takeWaitingInput();
+  void onReport(const TerminalReport& report);
+  void askKeyboardModes();
+  void giveKeyboardBack() noexcept;
+  int shellRowsInUse() noexcept;
   void suspend();
   void resume();
   void leaveTerminal() noexcept;
@@ -54,15 +60,17 @@ class CursesTerminal : public TerminalBackEnd {
   void handleResize();
   void drawCell(int row, int column, const Cell& cell);
   short pairOf(int foreground, int background);
-  void showCursor(const Cursor& cursor);
   void sendShape(Shape shape);
   void writeOut(const std::string& bytes) noexcept;
 
-  KeyDecoder decoder_;
-  std::string pending_;
+  TerminalInput input_{[this](const TerminalReport& report) { onReport(report); }};
+  KeyboardModes modes_;
+  bool asksKeyboard_ = false;
+  bool questionsDue_ = false;
   Screen last_;
   bool havePresented_ = false;
   bool repaintAll_ = true;
+  bool clearNext_ = false;
   bool open_ = false;
   bool utf8_ = false;
   bool sixteenColours_ = false;

@@ -1,5 +1,6 @@
 #include "platform/terminal/key_decoder.h"
 
+#include <csignal>
 #include <cstdint>
 
 #include "platform/console/keys.h"
@@ -11,7 +12,9 @@ namespace {
 
 constexpr char kEsc = '\x1b';
 // A sequence longer than this without its final byte is garbage, not a key still arriving.
-constexpr std::size_t kLongestSequence = 32;
+// Keys send at most some 20 bytes; the terminal's answers run longer (xterm's device
+// attributes are 35 bytes), and cut short, their rest would be typed.
+constexpr std::size_t kLongestSequence = 128;
 
 const DecodedKey kIncomplete{0, {}};
 
@@ -161,10 +164,43 @@ std::string characterKey(long code) {
   return {};
 }
 
-// A character code with modifiers. Alt-0 is F10, as Esc and 0 together are.
-std::string modifiedCharacter(long code, int parameter) {
-  if (code == '0' && modifierBits(parameter) == Key::Modifier::Alt) return Key::F10;
-  return withModifiers(characterKey(code), parameter);
+// A code that stands for a character typed, not for a key that types none (Tab, Enter, Esc,
+// Backspace, the keys kitty numbers in the private use area).
+bool isTypedCode(long code) {
+  return code >= 32 && code != 127 && !(code >= 57344 && code <= 63743);
+}
+
+// The signal that the terminal driver raises for the control character of Ctrl and this key.
+int signalOfControlKey(long code) {
+  switch (code | 0x20) {  // the letter in either case
+    case 'c':
+      return SIGINT;
+    case 'z':
+      return SIGTSTP;
+    default:
+      return code == '\\' ? SIGQUIT : 0;
+  }
+}
+
+// A character code sent with modifiers, and the shifted character kitty may report beside it.
+// Ctrl-C, Ctrl-\ and Ctrl-Z keep their signals; Alt-0 is F10, as Esc and 0 together are. A
+// code that carries the character typed (xterm's forms do) is that character when Shift is
+// the only modifier, and so is a shifted character reported with Shift alone.
+DecodedKey modifiedCharacter(long code, long shifted, int parameter, bool codeIsTyped) {
+  DecodedKey decoded;
+  const int bits = modifierBits(parameter);
+  if (bits == Key::Modifier::Ctrl && (decoded.signal = signalOfControlKey(code)) != 0)
+    return decoded;
+  if (code == '0' && bits == Key::Modifier::Alt) {
+    decoded.key = Key::F10;
+  } else if (bits == Key::Modifier::Shift && isTypedCode(shifted)) {
+    decoded.key = characterKey(shifted);
+  } else if (bits == Key::Modifier::Shift && codeIsTyped && isTypedCode(code)) {
+    decoded.key = characterKey(code);
+  } else {
+    decoded.key = withModifiers(characterKey(code), parameter);
+  }
+  return decoded;
 }
 
 bool isParameter(char c) {
@@ -178,11 +214,13 @@ bool isFinal(char c) {
 }
 
 // The numbers of a control sequence, "1;5", "97:65;2:1": the first part of each parameter,
-// and for the second parameter (the modifiers) the part after its colon, the kitty event type.
+// for the first parameter (kitty's key) the part after its colon, the shifted key, and for
+// the second (the modifiers) the part after its colon, the kitty event type.
 struct Parameters {
   static constexpr std::size_t kKept = 4;
   long value[kKept] = {};
   std::size_t count = 0;
+  long shifted = 0;   // 0: none reported
   int event = 1;      // 1 press, 2 repeat, 3 release
   bool plain = true;  // digits, ';' and ':' only, as keys send them
 
@@ -199,6 +237,7 @@ Parameters parseParameters(std::string_view text) {
   bool any = false;
   auto store = [&] {
     if (index < Parameters::kKept && part == 0) parameters.value[index] = number;
+    if (index == 0 && part == 1) parameters.shifted = number;
     if (index == 1 && part == 1) parameters.event = static_cast<int>(number);
     number = 0;
   };
@@ -225,18 +264,13 @@ Parameters parseParameters(std::string_view text) {
   return parameters;
 }
 
-// The key of a whole control sequence: its parameters and its final byte (an intermediate
-// "$" of rxvt's Shift form counts as the final).
-std::string controlSequenceKey(const Parameters& p, char final) {
-  if (!p.plain || p.event == 3) return {};  // not a key, or a key's release
+// The key of a control sequence that names a key by number or letter: its parameters and its
+// final byte (an intermediate "$" of rxvt's Shift form counts as the final).
+std::string functionSequenceKey(const Parameters& p, char final) {
   const int modifiers = static_cast<int>(p.at(1, 1));
   switch (final) {
     case '~':
-      // modifyOtherKeys: Esc [ 27 ; modifiers ; character ~
-      if (p.at(0, 0) == 27 && p.count >= 3) return modifiedCharacter(p.at(2, 0), modifiers);
       return withModifiers(tildeKey(static_cast<int>(p.at(0, 0))), modifiers);
-    case 'u':  // the kitty form: Esc [ character ; modifiers u
-      return modifiedCharacter(p.at(0, 0), modifiers);
     // rxvt's modified forms of the "~" keys: Shift, Ctrl, and both.
     case '$':
       return withModifiers(tildeKey(static_cast<int>(p.at(0, 0))), 1 + Key::Modifier::Shift);
@@ -258,8 +292,46 @@ std::string controlSequenceKey(const Parameters& p, char final) {
   }
 }
 
+// The key of a whole control sequence.
+DecodedKey controlSequenceKey(const Parameters& p, char final, bool kittyKeys) {
+  if (!p.plain || p.event == 3) return {};  // not a key, or a key's release
+  const int modifiers = static_cast<int>(p.at(1, 1));
+  // modifyOtherKeys: Esc [ 27 ; modifiers ; character ~
+  if (final == '~' && p.at(0, 0) == 27 && p.count >= 3)
+    return modifiedCharacter(p.at(2, 0), 0, modifiers, true);
+  // xterm's other form and kitty's: Esc [ character[:shifted] ; modifiers u
+  if (final == 'u') return modifiedCharacter(p.at(0, 0), p.shifted, modifiers, !kittyKeys);
+  return {0, functionSequenceKey(p, final)};
+}
+
+// The terminal's answers to the program's questions: a private marker ("?" or ">") before
+// the numbers, as no key sends.
+std::optional<TerminalReport> terminalReport(std::string_view parameterBytes,
+                                             std::string_view intermediates, char final) {
+  if (parameterBytes.empty() || (parameterBytes[0] != '?' && parameterBytes[0] != '>'))
+    return std::nullopt;
+  using Kind = TerminalReport::Kind;
+  const bool query = parameterBytes[0] == '?';
+  // The device attributes list any number of features.
+  if (query && intermediates.empty() && final == 'c') return TerminalReport{Kind::DeviceAttributes};
+  const Parameters p = parseParameters(parameterBytes.substr(1));
+  if (!p.plain) return std::nullopt;
+  if (query && intermediates.empty() && final == 'u')
+    return TerminalReport{Kind::KeyboardFlags, p.value[0]};
+  if (query && intermediates == "$" && final == 'y' && p.count == 2)
+    return TerminalReport{Kind::PrivateMode, p.value[0], p.value[1]};
+  if (!query && intermediates.empty() && final == 'm' && p.count >= 1 && p.value[0] == 4)
+    return TerminalReport{Kind::ModifyOtherKeys, p.count >= 2 ? p.value[1] : -1};
+  return std::nullopt;
+}
+
+DecodedKey taking(std::size_t length, DecodedKey decoded) {
+  decoded.length = length;
+  return decoded;
+}
+
 // Bytes from "Esc [" on: parameters, intermediates, one final byte.
-DecodedKey decodeControlSequence(std::string_view bytes, bool burstEnded) {
+DecodedKey decodeControlSequence(std::string_view bytes, bool burstEnded, bool kittyKeys) {
   if (bytes.size() >= 3 && bytes[2] == '[') {
     // The Linux console's F1 to F5: Esc [ [ A to E.
     if (bytes.size() < 4) return burstEnded ? DecodedKey{bytes.size(), {}} : kIncomplete;
@@ -276,19 +348,21 @@ DecodedKey decodeControlSequence(std::string_view bytes, bool burstEnded) {
   if (at < bytes.size() && at < kLongestSequence && bytes[at] == '$') {
     if (at + 1 == bytes.size() && !burstEnded) return kIncomplete;
     if (at + 1 == bytes.size() || !isFinal(bytes[at + 1]))
-      return {at + 1, controlSequenceKey(parameters, '$')};
+      return taking(at + 1, controlSequenceKey(parameters, '$', kittyKeys));
   }
-  bool intermediates = false;
-  while (at < bytes.size() && at < kLongestSequence && isIntermediate(bytes[at])) {
-    intermediates = true;
-    ++at;
-  }
+  const std::size_t intermediatesAt = at;
+  while (at < bytes.size() && at < kLongestSequence && isIntermediate(bytes[at])) ++at;
   if (at >= kLongestSequence) return {at, {}};
   if (at >= bytes.size()) return burstEnded ? DecodedKey{at, {}} : kIncomplete;
   if (!isFinal(bytes[at])) return {at, {}};  // cut short by a byte that belongs to the next key
   const std::size_t length = at + 1;
-  if (intermediates) return {length, {}};
-  return {length, controlSequenceKey(parameters, bytes[at])};
+  const std::string_view intermediates = bytes.substr(intermediatesAt, at - intermediatesAt);
+  DecodedKey decoded;
+  if ((decoded.report =
+           terminalReport(bytes.substr(2, intermediatesAt - 2), intermediates, bytes[at])) ||
+      !intermediates.empty())
+    return taking(length, decoded);
+  return taking(length, controlSequenceKey(parameters, bytes[at], kittyKeys));
 }
 
 // Bytes from "Esc O" on: an optional modifier, then one letter. rxvt sends Ctrl-arrows as
@@ -318,11 +392,11 @@ DecodedKey decodeOrdinary(std::string_view bytes, bool burstEnded);
 // Esc followed at once by another key: that key with Alt, which this program has no use for.
 // Esc and 0 together is F10, for terminals that keep F10 for their own menu (Alt-0 sends
 // exactly this).
-DecodedKey decodeEscape(std::string_view bytes, bool burstEnded) {
+DecodedKey decodeEscape(std::string_view bytes, bool burstEnded, bool kittyKeys) {
   if (bytes.size() == 1) return burstEnded ? DecodedKey{1, Key::Escape} : kIncomplete;
   switch (bytes[1]) {
     case '[':
-      return decodeControlSequence(bytes, burstEnded);
+      return decodeControlSequence(bytes, burstEnded, kittyKeys);
     case 'O':
       return decodeSingleShift(bytes, burstEnded);
     case '0':
@@ -332,8 +406,10 @@ DecodedKey decodeEscape(std::string_view bytes, bool burstEnded) {
       // own, the first having been pressed alone.
       if (bytes.size() == 2) return burstEnded ? DecodedKey{1, Key::Escape} : kIncomplete;
       if (bytes[2] != '[' && bytes[2] != 'O') return {1, Key::Escape};
-      const DecodedKey rest = decodeEscape(bytes.substr(1), burstEnded);
+      const DecodedKey rest = decodeEscape(bytes.substr(1), burstEnded, kittyKeys);
       if (rest.length == 0) return kIncomplete;
+      // An answer of the terminal that follows an Esc at once is no key pressed with Alt.
+      if (rest.report) return {1, Key::Escape};
       return {1 + rest.length, withModifiers(rest.key, 1 + Key::Modifier::Alt)};
     }
     default: {
@@ -412,7 +488,7 @@ DecodedKey KeyDecoder::decode(std::string_view bytes, bool burstEnded) const {
   }
   if (longerPossible && !burstEnded) return kIncomplete;
   if (longest) return {longest->first.size(), longest->second};
-  return decodeEscape(bytes, burstEnded);
+  return decodeEscape(bytes, burstEnded, kittyKeys_);
 }
 
 }  // namespace morvantic

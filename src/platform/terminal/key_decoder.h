@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -8,13 +9,35 @@
 
 namespace morvantic {
 
+// An answer of the terminal to one of the questions the program asks it (keyboard_modes.h).
+struct TerminalReport {
+  enum class Kind {
+    KeyboardFlags,     // kitty's keyboard protocol: its flags (first)
+    ModifyOtherKeys,   // xterm's modifyOtherKeys: its level (first), -1 when not given
+    PrivateMode,       // a private mode (first) and its state (second): 1 set, 2 reset, 0 unknown
+    DeviceAttributes,  // the primary device attributes, which every terminal answers
+  };
+  Kind kind;
+  long first = 0;
+  long second = 0;
+  bool operator==(const TerminalReport&) const = default;
+};
+
 struct DecodedKey {
+  DecodedKey() = default;
+  DecodedKey(std::size_t taken, std::string code) : length(taken), key(std::move(code)) {}
+
   // Bytes taken from the front of the input; 0 when they begin a sequence that is not
   // complete yet, and more bytes are to be awaited.
   std::size_t length = 0;
   // The key code (see keys.h); empty when the bytes stand for no key this program knows,
   // such as an unknown escape sequence or a character code page 437 does not have.
   std::string key;
+  // Ctrl-C, Ctrl-\ and Ctrl-Z sent as a key sequence rather than the control character that
+  // the terminal driver turns into a signal: SIGINT, SIGQUIT or SIGTSTP. The key is empty.
+  int signal = 0;
+  // The bytes are the terminal's answer to a question, not a key. The key is empty.
+  std::optional<TerminalReport> report;
 };
 
 // Turns the bytes a terminal sends into the console's key codes. It knows the sequences of
@@ -24,6 +47,11 @@ class KeyDecoder {
   // A sequence (starting with Esc) for a key, tried before the common ones.
   void addSequence(std::string bytes, std::string key);
 
+  // Whether the terminal speaks kitty's keyboard protocol, in which "Esc [ code ; 2 u" is
+  // Shift with the unshifted key (which types nothing) rather than xterm's form of the
+  // character typed with Shift.
+  void setKittyKeys(bool on) { kittyKeys_ = on; }
+
   // Decodes the key at the front of the bytes (not empty). With burstEnded, no more bytes
   // came within the escape delay, so an incomplete sequence is settled: a lone Esc is the
   // Esc key, anything longer is swallowed.
@@ -31,6 +59,7 @@ class KeyDecoder {
 
  private:
   std::vector<std::pair<std::string, std::string>> sequences_;
+  bool kittyKeys_ = false;
 };
 
 }  // namespace morvantic

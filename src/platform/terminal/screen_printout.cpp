@@ -28,12 +28,11 @@ std::string screenPrintout(const Screen& screen, const PrintoutStyle& style) {
   for (int row = 1; row <= kScreenRows; ++row)
     if (lastShownColumn(screen, row) > 0) lastRow = row;
 
-  std::string out = "\x1b[0m\x1b[H\x1b[2J";
+  std::string out = "\x1b[0m\x1b[H";
   for (int row = 1; row <= lastRow; ++row) {
-    const int last = lastShownColumn(screen, row);
     bool first = true;
     Cell previous;
-    for (int column = 1; column <= last; ++column) {
+    for (int column = 1; column <= style.columns && column <= kScreenColumns; ++column) {
       const Cell& cell = screen.at(row, column);
       Cell colours = cell;
       colours.character = ' ';
@@ -46,6 +45,12 @@ std::string screenPrintout(const Screen& screen, const PrintoutStyle& style) {
     out += "\x1b[0m\r\n";
   }
   return out;
+}
+
+std::string scrollIntoHistory(int rows, int terminalRows) {
+  if (rows <= 0 || terminalRows <= 0) return {};
+  return "\x1b[0m\x1b[" + std::to_string(terminalRows) + ";1H" +
+         std::string(static_cast<std::size_t>(rows), '\n');
 }
 
 }  // namespace morvantic

@@ -120,37 +120,43 @@ TEST(LineReader, ShortLinesOnEveryPlaceOfAChunkFollowTheRules) {
   }
 }
 
-// A line that holds a '.' is never said to hold none, wherever the point stands in the line,
-// the line in the block and the block's window; most lines without one are said to hold none.
-TEST(LineReader, KnowsWhichLinesHoldNoPoint) {
+// A line that holds the watched byte is never said to hold none, wherever the byte stands in
+// the line, the line in the block and the block's window; most lines without one are said to
+// hold none. A reader told to watch nothing says every line may hold it.
+TEST(LineReader, KnowsWhichLinesHoldNoWatchedByte) {
   std::string bytes;
-  std::vector<bool> holdsPoint;
+  std::vector<char> held;  // the byte each line holds besides 'x', or none
   for (std::size_t length = 0; length < 140; ++length) {
-    for (std::size_t point = 0; point <= length; ++point) {
+    for (std::size_t place = 0; place <= length; ++place) {
       std::string line(length, 'x');
-      if (point < length) line[point] = '.';
+      const char byte = ".#"[place % 2];
+      if (place < length) line[place] = byte;
       bytes += line + (length % 3 == 0 ? "\r" : "\r\n");
-      holdsPoint.push_back(point < length);
+      held.push_back(place < length ? byte : '\0');
     }
   }
-  for (std::size_t blockSize : {1, 64, 1000, 1 << 20}) {
-    TempFolder folder;
-    const auto file = folder.write("LISTING.LST", bytes);
-    LineReader reader(::open(file.c_str(), O_RDONLY), blockSize);
-    std::size_t line = 0;
-    std::size_t saidNone = 0;
-    do {
-      reader.readLine();
-      ASSERT_LT(line, holdsPoint.size());
-      if (holdsPoint[line]) {
-        EXPECT_TRUE(reader.lineMayHoldPoint()) << line << ", block " << blockSize;
+  for (const char watched : {'.', '#', '\0'}) {
+    for (std::size_t blockSize : {1, 64, 1000, 1 << 20}) {
+      TempFolder folder;
+      const auto file = folder.write("LISTING.LST", bytes);
+      LineReader reader(::open(file.c_str(), O_RDONLY), blockSize);
+      if (watched != '\0') reader.watchFor(watched);
+      std::size_t line = 0;
+      std::size_t saidNone = 0;
+      do {
+        reader.readLine();
+        ASSERT_LT(line, held.size());
+        if (held[line] == watched || watched == '\0') {
+          EXPECT_TRUE(reader.lineMayHoldWatchedByte())
+              << "line " << line << ", block " << blockSize << ", watching '" << watched << "'";
+        }
+        if (!reader.lineMayHoldWatchedByte()) ++saidNone;
+        ++line;
+      } while (!reader.atEnd());
+      EXPECT_EQ(line, held.size());
+      if (blockSize >= 1000 && watched != '\0') {
+        EXPECT_GT(saidNone, held.size() / 20) << "block " << blockSize << ", watching " << watched;
       }
-      if (!reader.lineMayHoldPoint()) ++saidNone;
-      ++line;
-    } while (!reader.atEnd());
-    EXPECT_EQ(line, holdsPoint.size());
-    if (blockSize >= 1000) {
-      EXPECT_GT(saidNone, 0u) << "block " << blockSize;
     }
   }
 }
@@ -180,6 +186,16 @@ TEST(LineReader, ReadingPastTheEndFailsWith62) {
   EXPECT_EQ(reader.readLine(), "A");
   EXPECT_TRUE(reader.atEnd());
   EXPECT_EQ(failureCodeOf([&] { reader.readLine(); }), 62);
+}
+
+// A block the host cannot give is a failure for memory, as every allocation of the run is.
+TEST(LineReader, ABlockTheHostCannotGiveFailsWith7) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer ends the process on an allocation it cannot serve";
+#endif
+  const int fd = ::open("/dev/null", O_RDONLY);
+  EXPECT_EQ(failureCodeOf([&] { LineReader reader(fd, std::size_t{1} << 62); }), 7);
+  ::close(fd);  // a reader that was never built has not taken it
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <set>
 
 #include "platform/console/keys.h"
@@ -128,7 +129,6 @@ TEST(KeyDecoder, GivesEachModifiedKeyACodeOfItsOwn) {
       {"\x1b[9;5u", Key::modified(Key::Tab, Ctrl)},
       {"\x1b[127;3u", Key::modified(Key::Backspace, Alt)},
       {"\x1b[97;5u", Key::modified("a", Ctrl)},
-      {"\x1b[97;2u", Key::modified("a", Shift)},
       {"\x1b[9;6u", Key::modified(Key::ShiftTab, Ctrl)},
       {"\x1b[1;5Z", Key::modified(Key::ShiftTab, Ctrl)},
       {"\x1b[106;5:1u", Key::modified("j", Ctrl)},  // with its event type, a press
@@ -157,6 +157,124 @@ TEST(KeyDecoder, GivesEachModifiedKeyACodeOfItsOwn) {
        {Key::Tab, Key::Enter, Key::Down, Key::ShiftTab, Key::Up, Key::Left, Key::Right, Key::Delete,
         Key::Backspace, Key::Insert, Key::F10})
     EXPECT_EQ(codes.count(plain), 0u) << testing::PrintToString(plain);
+}
+
+// xterm's forms carry the character typed, so with Shift alone they type it; kitty's carry the
+// unshifted key, and only the shifted key it may report beside it is typed. Keys that type no
+// character, and every other modifier, still give a key of their own.
+TEST(KeyDecoder, TypesTheCharacterOfAKeyPressedWithShiftAlone) {
+  using namespace Key::Modifier;
+  const struct {
+    bool kitty;  // the terminal speaks kitty's keyboard protocol
+    const char* bytes;
+    std::string key;
+  } cases[] = {
+      // xterm's modifyOtherKeys level 2, and its formatOtherKeys form
+      {false, "\x1b[27;2;65~", "A"},
+      {false, "\x1b[27;2;33~", "!"},  // Shift-1
+      {false, "\x1b[27;2;58~", ":"},  // Shift-;
+      {false, "\x1b[27;2;32~", " "},
+      {false, "\x1b[27;2;201~", "\x90"},  // É, as code page 437 has it
+      {false, "\x1b[27;66;65~", "A"},     // with Caps Lock
+      {false, "\x1b[65;2u", "A"},
+      {false, "\x1b[38;2u", "&"},
+      {false, "\x1b[27;2;13~", Key::modified(Key::Enter, Shift)},
+      {false, "\x1b[27;2;127~", Key::modified(Key::Backspace, Shift)},
+      {false, "\x1b[27;2;27~", Key::modified(Key::Escape, Shift)},
+      {false, "\x1b[27;2;9~", Key::ShiftTab},
+      {false, "\x1b[27;6;65~", Key::modified("A", Ctrl + Shift)},
+      {false, "\x1b[27;3;97~", Key::modified("a", Alt)},
+      {false, "\x1b[27;9;97~", Key::modified("a", 8)},  // Super (Meta in xterm's words)
+      {false, "\x1b[27;2;8364~", ""},                   // the euro sign: not in code page 437
+      {false, "\x1b[57414;2u", Key::modified(Key::Enter, Shift)},  // Shift with the keypad
+      // kitty: the unshifted key, and with alternate keys reported, the shifted one
+      {true, "\x1b[97;2u", Key::modified("a", Shift)},
+      {true, "\x1b[97:65;2u", "A"},
+      {true, "\x1b[49:33;2u", "!"},
+      {true, "\x1b[59:58;2u", ":"},
+      {true, "\x1b[97::1092;2u", Key::modified("a", Shift)},  // a base layout key only
+      {true, "\x1b[97:65;6u", Key::modified("a", Ctrl + Shift)},
+      {true, "\x1b[97:65;4u", Key::modified("a", Alt + Shift)},
+      {true, "\x1b[13;2u", Key::modified(Key::Enter, Shift)},
+      {true, "\x1b[57414;2u", Key::modified(Key::Enter, Shift)},
+      {true, "\x1b[127;2u", Key::modified(Key::Backspace, Shift)},
+      {true, "\x1b[97;9u", Key::modified("a", 8)},  // Super
+      {true, "\x1b[48;3u", Key::F10},               // Alt-0
+      {false, "\x1b[97:65;2u", "A"},                // a reported shifted key types anywhere
+      // Text, as AltGr and plain keys send it, types under either protocol
+      {true, "A", "A"},
+      {true, "\xc3\xa9", "\x82"},
+      {true, "@", "@"},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder;
+    decoder.setKittyKeys(c.kitty);
+    EXPECT_EQ(decodeBurst(decoder, c.bytes), c.key.empty() ? Keys{} : Keys{c.key})
+        << testing::PrintToString(c.bytes) << (c.kitty ? " (kitty)" : "");
+  }
+}
+
+// Ctrl-C, Ctrl-\ and Ctrl-Z keep their meaning where the terminal sends them as sequences
+// (kitty's protocol, xterm's modifyOtherKeys level 2) instead of the control characters that
+// the terminal driver turns into signals.
+TEST(KeyDecoder, GivesCtrlCBackslashAndZTheirSignalsInEveryForm) {
+  const struct {
+    const char* bytes;
+    int signal;
+  } cases[] = {
+      {"\x1b[99;5u", SIGINT},    {"\x1b[92;5u", SIGQUIT},    {"\x1b[122;5u", SIGTSTP},
+      {"\x1b[27;5;99~", SIGINT}, {"\x1b[27;5;92~", SIGQUIT}, {"\x1b[27;5;122~", SIGTSTP},
+      {"\x1b[99;69u", SIGINT},   {"\x1b[27;5;67~", SIGINT},  {"\x1b[99;5:2u", SIGINT},
+      {"\x1b[99;5:3u", 0},       {"\x1b[99;6u", 0},          {"\x1b[99;7u", 0},
+      {"\x1b[99;3u", 0},         {"\x1b[120;5u", 0},         {"\x1b[99;13u", 0},
+  };
+  for (const bool kitty : {false, true}) {
+    KeyDecoder decoder;
+    decoder.setKittyKeys(kitty);
+    for (const auto& c : cases) {
+      const DecodedKey decoded = decoder.decode(c.bytes, true);
+      EXPECT_EQ(decoded.length, std::string(c.bytes).size()) << testing::PrintToString(c.bytes);
+      EXPECT_EQ(decoded.signal, c.signal) << testing::PrintToString(c.bytes);
+      if (c.signal != 0) {
+        EXPECT_EQ(decoded.key, "") << testing::PrintToString(c.bytes);
+      }
+    }
+  }
+}
+
+TEST(KeyDecoder, ReadsTheTerminalsAnswersApartFromKeys) {
+  using Kind = TerminalReport::Kind;
+  const struct {
+    const char* bytes;
+    std::optional<TerminalReport> report;
+  } cases[] = {
+      {"\x1b[?1u", TerminalReport{Kind::KeyboardFlags, 1}},
+      {"\x1b[?u", TerminalReport{Kind::KeyboardFlags, 0}},
+      {"\x1b[>4;2m", TerminalReport{Kind::ModifyOtherKeys, 2}},
+      {"\x1b[>4;0m", TerminalReport{Kind::ModifyOtherKeys, 0}},
+      {"\x1b[>4m", TerminalReport{Kind::ModifyOtherKeys, -1}},
+      {"\x1b[?1036;2$y", TerminalReport{Kind::PrivateMode, 1036, 2}},
+      {"\x1b[?1036;0$y", TerminalReport{Kind::PrivateMode, 1036, 0}},
+      {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", TerminalReport{Kind::DeviceAttributes}},
+      {"\x1b[?1;2c", TerminalReport{Kind::DeviceAttributes}},
+      {"\x1b[>1;2m", std::nullopt},  // a setting the program does not ask about
+      {"\x1b[1;2c", std::nullopt},   // no private marker: no answer to a question
+      {"\x1b[12;5u", std::nullopt},
+  };
+  KeyDecoder decoder;
+  for (const auto& c : cases) {
+    const DecodedKey decoded = decoder.decode(c.bytes, true);
+    EXPECT_EQ(decoded.length, std::string(c.bytes).size()) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(decoded.report, c.report) << testing::PrintToString(c.bytes);
+    if (c.report) {
+      EXPECT_EQ(decoded.key, "") << testing::PrintToString(c.bytes);
+    }
+  }
+  // An answer split between reads is awaited; one right after an Esc keeps the Esc a key.
+  EXPECT_EQ(decoder.decode("\x1b[?1036;2$", false).length, 0u);
+  const DecodedKey esc = decoder.decode("\x1b\x1b[?1u", true);
+  EXPECT_EQ(esc.length, 1u);
+  EXPECT_EQ(esc.key, Key::Escape);
 }
 
 TEST(KeyDecoder, TakesAModifiedFormWithoutModifiersForThePlainKey) {

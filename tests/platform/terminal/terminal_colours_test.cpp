@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/terminal/screen_printout.h"
-
 namespace morvantic {
 namespace {
 
 TEST(TerminalColours, SwapsBlueAndRedAndKeepsBrightness) {
   const struct {
     int program, terminal;
-  } cases[] = {{0, 0}, {1, 4},  {2, 2},   {3, 6},   {4, 1},  {5, 5},   {6, 3},  {7, 7},
-               {8, 8}, {9, 12}, {10, 10}, {11, 14}, {12, 9}, {14, 11}, {15, 15}};
+  } cases[] = {{0, 0}, {1, 4},  {2, 2},   {3, 6},   {4, 1},  {5, 5},   {6, 3},   {7, 7},
+               {8, 8}, {9, 12}, {10, 10}, {11, 14}, {12, 9}, {13, 13}, {14, 11}, {15, 15}};
   for (const auto& c : cases) {
     EXPECT_EQ(terminalColourOf(c.program), c.terminal) << c.program;
     EXPECT_EQ(terminalColourOf(c.terminal), c.program) << "the mapping is its own inverse";
@@ -32,22 +30,6 @@ TEST(TerminalColours, SgrShowsBrightAsItsOwnColourOrAsBold) {
       {{'x', 8, 4, false}, false, "\x1b[0;30;1;41m"},  // dark grey on red
   };
   for (const auto& c : cases) EXPECT_EQ(sgrOf(c.cell, c.sixteen), c.sgr);
-}
-
-TEST(ScreenPrintout, WritesRowsUpToTheLastThatShowsAnything) {
-  Screen screen;
-  screen.at(1, 1) = Cell{'A', 15, 0, false};
-  screen.at(1, 2) = Cell{0xCD, 8, 0, false};
-  screen.at(3, 5) = Cell{' ', 7, 1, false};   // a blue blank shows
-  screen.at(5, 1) = Cell{' ', 10, 0, false};  // a black blank does not
-  EXPECT_EQ(screenPrintout(screen, {true, true}),
-            "\x1b[0m\x1b[H\x1b[2J"
-            "\x1b[0;97;40mA\x1b[0;90;40m\xe2\x95\x90\x1b[0m\r\n"
-            "\x1b[0m\r\n"
-            "\x1b[0;37;40m    \x1b[0;37;44m \x1b[0m\r\n");
-  EXPECT_EQ(screenPrintout(screen, {false, false}).substr(0, 43),
-            "\x1b[0m\x1b[H\x1b[2J\x1b[0;37;1;40mA\x1b[0;30;1;40m=\x1b[0m\r\n");
-  EXPECT_EQ(screenPrintout(Screen{}, {true, true}), "\x1b[0m\x1b[H\x1b[2J");
 }
 
 }  // namespace

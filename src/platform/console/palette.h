@@ -1,0 +1,26 @@
+#pragma once
+
+namespace morvantic::colour {
+
+// The sixteen text colours by the numbers the console takes for them (setColours): every
+// colour the program sets is named here. The first eight are also the backgrounds; a
+// foreground plus kBlink blinks.
+inline constexpr int kBlack = 0;
+inline constexpr int kBlue = 1;
+inline constexpr int kGreen = 2;
+inline constexpr int kCyan = 3;
+inline constexpr int kRed = 4;
+inline constexpr int kMagenta = 5;
+inline constexpr int kBrown = 6;
+inline constexpr int kWhite = 7;
+inline constexpr int kDarkGrey = 8;
+inline constexpr int kLightBlue = 9;
+inline constexpr int kLightGreen = 10;
+inline constexpr int kLightCyan = 11;
+inline constexpr int kLightRed = 12;
+inline constexpr int kLightMagenta = 13;
+inline constexpr int kYellow = 14;
+inline constexpr int kBrightWhite = 15;
+inline constexpr int kBlink = 16;
+
+}  // namespace morvantic::colour

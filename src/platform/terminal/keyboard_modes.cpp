@@ -1,0 +1,56 @@
+#include "platform/terminal/keyboard_modes.h"
+
+namespace morvantic {
+
+namespace {
+
+constexpr long kMetaSendsEscape = 1036;
+
+}  // namespace
+
+std::string KeyboardModes::questions() {
+  asked_ = awaiting_ = true;
+  // kitty's flags, xterm's modifyOtherKeys, the state of mode 1036, the device attributes.
+  return "\x1b[?u\x1b[?4m\x1b[?1036$p\x1b[c";
+}
+
+std::string KeyboardModes::answer(const TerminalReport& report) {
+  using Kind = TerminalReport::Kind;
+  if (report.kind == Kind::DeviceAttributes) awaiting_ = false;
+  if (!asked_) return {};
+  switch (report.kind) {
+    case Kind::KeyboardFlags:
+      if (kittyPushed_) return {};
+      kittyPushed_ = true;
+      return "\x1b[>1u";
+    case Kind::ModifyOtherKeys:
+      // The answers come in the order of the questions: kitty's, if any, came first.
+      if (kittyPushed_ || otherKeysSet_) return {};
+      otherKeysSet_ = true;
+      userOtherKeys_ = report.first;
+      return "\x1b[>4;1m";
+    case Kind::PrivateMode:
+      // 1 set, 2 reset; 0 (not known) and 3 or 4 (fixed) leave nothing to set.
+      if (report.first != kMetaSendsEscape || (report.second != 1 && report.second != 2) ||
+          metaSet_)
+        return {};
+      metaSet_ = true;
+      userMetaSendsEscape_ = report.second == 1;
+      return "\x1b[?1036h";
+    case Kind::DeviceAttributes:
+      return {};
+  }
+  return {};
+}
+
+std::string KeyboardModes::undo() {
+  std::string bytes;
+  if (kittyPushed_) bytes += "\x1b[<u";
+  if (otherKeysSet_)
+    bytes += userOtherKeys_ >= 0 ? "\x1b[>4;" + std::to_string(userOtherKeys_) + "m" : "\x1b[>4m";
+  if (metaSet_) bytes += userMetaSendsEscape_ ? "\x1b[?1036h" : "\x1b[?1036l";
+  asked_ = kittyPushed_ = otherKeysSet_ = metaSet_ = false;
+  return bytes;
+}
+
+}  // namespace morvantic

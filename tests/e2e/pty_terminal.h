@@ -1,0 +1,94 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace morvantic::e2e {
+
+using namespace std::chrono_literals;
+
+// The modes of a terminal that a program may change and must give back, as the terminal
+// holds them.
+struct TerminalModes {
+  bool alternateScreen = false;
+  // kitty's keyboard flags: a stack for each screen, the main one first.
+  std::vector<int> keyboardStack[2];
+  int modifyOtherKeys = 0;
+  bool applicationKeypad = false;
+  // The private modes of interest (DECSET): cursor keys, wrap, cursor blink and visibility,
+  // the meta modes 1034 and 1036, the alternate screens, bracketed paste.
+  std::map<int, bool> privateModes = {{1, false},    {7, true},     {12, false},   {25, true},
+                                      {47, false},   {1034, false}, {1036, false}, {1047, false},
+                                      {1049, false}, {2004, false}};
+  bool operator==(const TerminalModes&) const = default;
+};
+// For test failures.
+void PrintTo(const TerminalModes& modes, std::ostream* out);
+
+// What the terminal understands and answers: xterm's modifyOtherKeys and private mode
+// reports, or kitty's keyboard protocol. Both answer the device attributes and the cursor
+// position (as row 1).
+enum class Emulator { Xterm, Kitty };
+
+struct PtyOptions {
+  Emulator emulator = Emulator::Xterm;
+  int userOtherKeys = 2;  // the level a user's xterm resources set
+};
+
+// The program running on a pseudo terminal of 80 x 25 whose other end the test holds: every
+// byte the program sends goes through a small terminal model, which keeps the modes and
+// answers the questions as the emulator named would. The program runs under /bin/sh with job
+// control, in a fresh temporary folder, as a job that Ctrl-Z stops until bringToForeground().
+class PtyTerminal {
+ public:
+  explicit PtyTerminal(PtyOptions options = {});
+  ~PtyTerminal();
+  PtyTerminal(const PtyTerminal&) = delete;
+  PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+  const std::filesystem::path& folder() const { return work_; }
+  // Bytes as the terminal sends them for keys.
+  void type(std::string_view bytes) const;
+
+  TerminalModes modes() const;
+  // The modes before the program started.
+  TerminalModes initialModes() const { return initial_; }
+  // Waits up to the deadline for the modes to satisfy the predicate.
+  bool waitForModes(const std::function<bool(const TerminalModes&)>& predicate,
+                    std::chrono::milliseconds deadline = 10s) const;
+
+  int programPid() const;
+  bool waitUntilStopped(std::chrono::milliseconds deadline = 10s) const;
+  void bringToForeground() const;
+  std::optional<int> waitForExit(std::chrono::milliseconds deadline = 10s) const;
+
+ private:
+  void readTerminal();
+  void take(std::string_view bytes);
+  void controlSequence(std::string_view parameters, std::string_view intermediates, char final);
+  void privateMode(std::string_view parameters, bool set);
+  void keyboardSequence(char marker, int number);
+  void answer(const std::string& bytes);
+
+  PtyOptions options_;
+  std::filesystem::path root_;
+  std::filesystem::path work_;
+  int master_ = -1;
+  int shell_ = 0;
+  TerminalModes initial_;
+  mutable std::mutex mutex_;
+  TerminalModes modes_;
+  std::string sequence_;  // an escape sequence not yet complete
+  std::thread reader_;
+};
+
+}  // namespace morvantic::e2e
