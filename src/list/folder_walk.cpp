@@ -13,9 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "list/archive_walk.h"
 #include "list/folder_entries.h"
 #include "list/listing_lines.h"
-#include "list/row_date.h"
+#include "list/row_checks.h"
 
 namespace morvantic::list {
 
@@ -75,12 +76,12 @@ struct OpenLevel {
 // limit bounds the folders that wait, not the depth of a chain.
 class FolderWalk {
  public:
-  FolderWalk(ListingOutput& out, ListMessages& messages, ListingTotals& totals, bool recursive,
-             std::string_view hostPath, std::string form)
-      : out_(out),
+  FolderWalk(const FolderWalkSettings& settings, HeadingRuns& runs, ListingOutput& out,
+             ListMessages& messages, std::string_view hostPath, std::string form)
+      : settings_(settings),
+        runs_(runs),
+        out_(out),
         messages_(messages),
-        totals_(totals),
-        recursive_(recursive),
         path_(hostPath),
         form_(std::move(form)) {}
 
@@ -103,14 +104,15 @@ class FolderWalk {
   }
 
   void enterFolder(OwnedDescriptor folder);
-  void listFiles(FolderEntries& entries, int folder, ListingTotals& inFolder);
-  void listFile(std::string_view name, const struct stat& status, ListingTotals& inFolder);
+  void listFiles(FolderEntries& entries, int folder);
+  bool listedAsArchive(int folder, std::string_view name);
+  void listFile(std::string_view name, const struct stat& status);
   void nextSubfolder();
 
+  const FolderWalkSettings& settings_;
+  HeadingRuns& runs_;
   ListingOutput& out_;
   ListMessages& messages_;
-  ListingTotals& totals_;
-  bool recursive_;
   std::string path_;  // the host path of the folder being listed
   std::string form_;  // its heading's form
   std::vector<OpenLevel> levels_;
@@ -132,24 +134,21 @@ void FolderWalk::enterFolder(OwnedDescriptor folder) {
     messages_.warn("left out folder", path_, "it holds itself");
     return;
   }
-  out_.write(headingLine(form_));
-  out_.write(blankLine());
+  // The heading comes with the first row, so that an archive listed before any row leaves no
+  // empty run; a folder without rows gets its heading and count of 0 at the end.
+  const std::uint64_t runsBefore = runs_.started();
   FolderEntries entries(folder.get());
-  ListingTotals inFolder;
-  listFiles(entries, folder.get(), inFolder);
-  out_.write(countLine(inFolder.files, inFolder.bytes));
-  out_.write(blankLine());
-  out_.flushWhenFull();
-  totals_.files += inFolder.files;
-  totals_.bytes += inFolder.bytes;
-  if (!recursive_ || out_.failed()) return;
+  listFiles(entries, folder.get());
+  if (runs_.started() == runsBefore) runs_.enter(form_);
+  runs_.end();
+  if (!settings_.recursive || out_.failed()) return;
   entries.rewind();
   open_.insert(identity);
   levels_.push_back({std::move(folder), std::move(entries), identity, path_.size(), form_.size()});
 }
 
 // The first pass over a folder: its regular files.
-void FolderWalk::listFiles(FolderEntries& entries, int folder, ListingTotals& inFolder) {
+void FolderWalk::listFiles(FolderEntries& entries, int folder) {
   FolderEntry entry;
   while (!out_.failed() && entries.next(entry)) {
     // Only these may be regular files; folders, links and special files are left out unread.
@@ -163,30 +162,36 @@ void FolderWalk::listFiles(FolderEntries& entries, int folder, ListingTotals& in
         messages_.warn("left out", pathOf(entry.name), error);
       continue;
     }
-    if (S_ISREG(status.st_mode) && !out_.isOutputFile(status))
-      listFile(entry.name, status, inFolder);
+    if (!S_ISREG(status.st_mode) || out_.isOutputFile(status)) continue;
+    if (settings_.archives.openFound && listedAsArchive(folder, entry.name)) continue;
+    listFile(entry.name, status);
   }
   if (entries.error() != 0) messages_.warn("cannot read folder", path_, entries.error());
 }
 
-void FolderWalk::listFile(std::string_view name, const struct stat& status,
-                          ListingTotals& inFolder) {
-  if (status.st_size >= kFirstSizeTooLarge) {
-    messages_.warn("left out", pathOf(name),
-                   std::to_string(status.st_size) +
-                       " bytes, more than the 33,553,919 that a listing row can hold");
-    return;
-  }
+// Opens the file and, where it is an archive, lists its members in place of its row. A file
+// that cannot be opened, or is no archive, keeps its row.
+bool FolderWalk::listedAsArchive(int folder, std::string_view name) {
+  // Not blocking: a file that became a pipe since it was looked at gives no wait.
+  OwnedDescriptor file(
+      ::openat(folder, std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat status {};
+  if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  std::string form = form_;
+  appendFolderPart(form, name);
+  return listArchive(file.get(), pathOf(name), form, settings_.archives, runs_, messages_)
+             .outcome == ArchiveOutcome::listed;
+}
+
+void FolderWalk::listFile(std::string_view name, const struct stat& status) {
   std::string whyLeftOut;
-  const std::optional<RowDate> date = listedDate(status.st_mtim.tv_sec, whyLeftOut);
+  const std::optional<RowDate> date = rowDateFor(status.st_size, status.st_mtim.tv_sec, whyLeftOut);
   if (!date) {
     messages_.warn("left out", pathOf(name), whyLeftOut);
     return;
   }
-  appendFileRow(out_.text(), listedName(name), status.st_size, *date);
-  out_.flushWhenFull();
-  ++inFolder.files;
-  inFolder.bytes += static_cast<std::uint64_t>(status.st_size);
+  runs_.enter(form_);
+  runs_.row(listedName(name), status.st_size, *date);
 }
 
 // The second pass over the top level: enters its next subfolder, or leaves the level after its
@@ -223,8 +228,8 @@ void FolderWalk::nextSubfolder() {
 
 }  // namespace
 
-void listFolderTree(const std::string& hostPath, bool recursive, ListingOutput& out,
-                    ListMessages& messages, ListingTotals& totals) {
+void listFolderTree(const std::string& hostPath, const FolderWalkSettings& settings,
+                    HeadingRuns& runs, ListingOutput& out, ListMessages& messages) {
   const int descriptor = ::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) {
     messages.warn("cannot open folder", hostPath, errno);
@@ -238,7 +243,7 @@ void listFolderTree(const std::string& hostPath, bool recursive, ListingOutput& 
     ::close(descriptor);
     return;
   }
-  FolderWalk(out, messages, totals, recursive, hostPath, driveFormOf(real.get())).run(descriptor);
+  FolderWalk(settings, runs, out, messages, hostPath, driveFormOf(real.get())).run(descriptor);
 }
 
 }  // namespace morvantic::list

@@ -12,8 +12,9 @@ struct LongOption {
   bool ListOptions::*flag;
 };
 
-constexpr std::array<LongOption, 3> kLongOptions = {{
+constexpr std::array<LongOption, 4> kLongOptions = {{
     {"recursive", &ListOptions::recursive},
+    {"archives", &ListOptions::archives},
     {"help", &ListOptions::help},
     {"version", &ListOptions::version},
 }};
@@ -43,8 +44,12 @@ std::string takeLongOption(std::string_view name, ListOptions& options) {
 
 std::string takeShortOptions(std::string_view letters, ListOptions& options) {
   for (const char letter : letters) {
-    if (letter != 'r') return "unknown option '-" + std::string(1, letter) + "'";
-    options.recursive = true;
+    if (letter == 'r')
+      options.recursive = true;
+    else if (letter == 'a')
+      options.archives = true;
+    else
+      return "unknown option '-" + std::string(1, letter) + "'";
   }
   return {};
 }
@@ -56,7 +61,7 @@ ParsedOptions parseListOptions(const std::vector<std::string>& arguments) {
   bool optionsEnded = false;
   for (const std::string& argument : arguments) {
     if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-      parsed.options.folders.push_back(argument);
+      parsed.options.paths.push_back(argument);
     } else if (argument == "--") {
       optionsEnded = true;
     } else {
@@ -67,7 +72,7 @@ ParsedOptions parseListOptions(const std::vector<std::string>& arguments) {
       if (!parsed.usageError.empty()) return parsed;
     }
   }
-  if (parsed.options.folders.empty()) parsed.options.folders.emplace_back(".");
+  if (parsed.options.paths.empty()) parsed.options.paths.emplace_back(".");
   return parsed;
 }
 

@@ -7,12 +7,14 @@ namespace morvantic::list {
 
 struct ListOptions {
   bool recursive = false;
+  bool archives = false;  // open archives found in folders and inside archives
   bool help = false;
   bool version = false;
-  std::vector<std::string> folders;  // the current folder when none is named
+  // Folders, archives and disc images; the current folder when none is named.
+  std::vector<std::string> paths;
 };
 
-// The options, or the text of a usage error. Options and folders may come in any order; "--"
+// The options, or the text of a usage error. Options and paths may come in any order; "--"
 // ends the options. A long option may be shortened while it stays unambiguous.
 struct ParsedOptions {
   ListOptions options;

@@ -1,22 +1,74 @@
 #include "list/lister.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#include "list/archive_walk.h"
 #include "list/folder_walk.h"
+#include "list/heading_runs.h"
 #include "list/list_messages.h"
 #include "list/listing_lines.h"
 #include "list/listing_output.h"
 
 namespace morvantic::list {
 
+namespace {
+
+bool isRegularFile(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Lists a file named on the command line as an archive or disc image, headed by its own path;
+// one that is none, or cannot be read, is reported.
+void listNamedArchive(const std::string& path, const ArchiveSettings& settings, HeadingRuns& runs,
+                      ListMessages& messages) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    messages.warn("cannot read", path, errno);
+    return;
+  }
+  // The heading names the file itself, wherever links along the way lead.
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+  if (!real) {
+    const int error = errno;
+    ::close(descriptor);
+    messages.warn("cannot read", path, error);
+    return;
+  }
+  const ArchiveResult result =
+      listArchive(descriptor, path, driveFormOf(real.get()), settings, runs, messages);
+  ::close(descriptor);
+  if (result.outcome == ArchiveOutcome::notArchive)
+    messages.warn("cannot read", path,
+                  "it is neither a folder nor an archive or disc image that morvantic-list reads");
+  else if (result.outcome == ArchiveOutcome::unreadable)
+    messages.warn("cannot read", path, result.why);
+}
+
+}  // namespace
+
 int runLister(const ListOptions& options, int outputDescriptor, int messageDescriptor) {
   ListingOutput out(outputDescriptor);
   ListMessages messages(messageDescriptor);
-  ListingTotals totals;
-  for (const std::string& folder : options.folders) {
-    listFolderTree(folder, options.recursive, out, messages, totals);
+  HeadingRuns runs(out);
+  FolderWalkSettings settings;
+  settings.recursive = options.recursive;
+  settings.archives.openFound = options.archives;
+  for (const std::string& path : options.paths) {
+    if (isRegularFile(path))
+      listNamedArchive(path, settings.archives, runs, messages);
+    else
+      listFolderTree(path, settings, runs, out, messages);
     if (out.failed()) break;
   }
   out.write(totalHeadingLine());
-  out.write(countLine(totals.files, totals.bytes));
+  out.write(countLine(runs.files(), runs.bytes()));
   out.flush();
   if (out.failed()) {
     messages.warn("cannot write the listing to", "standard output", out.error());

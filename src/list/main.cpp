@@ -1,4 +1,5 @@
-// morvantic-list: writes a listing of folders in the fixed columns that Morvantic reads.
+// morvantic-list: writes a listing of folders, archives and disc images in the fixed columns
+// that Morvantic reads.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -12,15 +13,20 @@
 #include "list/list_options.h"
 #include "list/lister.h"
 #include "list/listing_output.h"
+#include "list/process_settings.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: morvantic-list [-r] [FOLDER ...]\n"
-    "Write a listing of each FOLDER (the current one when none is given) to standard output,\n"
-    "in the fixed columns that morvantic reads, with CR LF line ends.\n"
+    "Usage: morvantic-list [-r] [-a] [PATH ...]\n"
+    "Write a listing of each PATH (the current folder when none is given) to standard output,\n"
+    "in the fixed columns that morvantic reads, with CR LF line ends. A PATH is a folder, or an\n"
+    "archive or disc image (ZIP, 7z, RAR, CAB, LHA, ISO 9660, tar, cpio, ar), which is listed\n"
+    "as a folder of its members, from its own table, without unpacking it.\n"
     "\n"
-    "  -r, --recursive  list every folder below each FOLDER too\n"
+    "  -r, --recursive  list every folder below each PATH too\n"
+    "  -a, --archives   list the members of every archive found in a folder or inside an\n"
+    "                   archive in place of its row\n"
     "      --help       show this help and exit\n"
     "      --version    show the version and exit\n"
     "\n"
@@ -32,7 +38,8 @@ constexpr const char* kUsage =
     "Exit status: 0 when everything was listed, 1 when something could not be listed (the rest\n"
     "is written), 2 for a usage error.\n"
     "\n"
-    "Example: morvantic-list -r /mnt/cdrom > CDROM.LST\n";
+    "Examples: morvantic-list -r /mnt/cdrom > CDROM.LST\n"
+    "          morvantic-list -a CDROM.ISO > CDROM.LST\n";
 
 // One open folder per level of the tree: allow as many as the host lets the process have.
 void raiseOpenFileLimit() {
@@ -69,5 +76,7 @@ int main(int argc, char** argv) {
     return writeToStandardOutput(
         std::string(kProgramName) + " (Morvantic) " + MORVANTIC_VERSION + "\n", "the version");
   raiseOpenFileLimit();
+  useUtf8CharacterType();
+  nameTheHostsTimeZone();
   return runLister(parsed.options, STDOUT_FILENO, STDERR_FILENO);
 }

@@ -8,33 +8,38 @@
 namespace morvantic::list {
 namespace {
 
-TEST(ListOptions, TakesOptionsAndFoldersInAnyOrder) {
-  using Folders = std::vector<std::string>;
+TEST(ListOptions, TakesOptionsAndPathsInAnyOrder) {
+  using Paths = std::vector<std::string>;
   const struct {
     std::vector<std::string> arguments;
-    bool recursive, help, version;
-    Folders folders;
+    bool recursive, archives, help, version;
+    Paths paths;
   } cases[] = {
-      {{}, false, false, false, {"."}},
-      {{"-r"}, true, false, false, {"."}},
-      {{"a", "-r", "b"}, true, false, false, {"a", "b"}},
-      {{"--recursive", "a"}, true, false, false, {"a"}},
-      {{"--rec", "a"}, true, false, false, {"a"}},  // a long option may be shortened
-      {{"-rr"}, true, false, false, {"."}},
-      {{"--", "-r", "--help"}, false, false, false, {"-r", "--help"}},
-      {{"-"}, false, false, false, {"-"}},  // a folder named "-"
-      {{"--help", "x"}, false, true, false, {"x"}},
-      {{"--version"}, false, false, true, {"."}},
-      {{"--v"}, false, false, true, {"."}},
+      {{}, false, false, false, false, {"."}},
+      {{"-r"}, true, false, false, false, {"."}},
+      {{"a", "-r", "b"}, true, false, false, false, {"a", "b"}},
+      {{"--recursive", "a"}, true, false, false, false, {"a"}},
+      {{"--rec", "a"}, true, false, false, false, {"a"}},  // a long option may be shortened
+      {{"-rr"}, true, false, false, false, {"."}},
+      {{"--", "-r", "--help"}, false, false, false, false, {"-r", "--help"}},
+      {{"-"}, false, false, false, false, {"-"}},  // a folder named "-"
+      {{"--help", "x"}, false, false, true, false, {"x"}},
+      {{"--version"}, false, false, false, true, {"."}},
+      {{"--v"}, false, false, false, true, {"."}},
+      {{"-a", "CDROM.ISO"}, false, true, false, false, {"CDROM.ISO"}},
+      {{"-ra"}, true, true, false, false, {"."}},
+      {{"--archives", "-r", "x"}, true, true, false, false, {"x"}},
+      {{"--arch"}, false, true, false, false, {"."}},
   };
   for (const auto& c : cases) {
     const ParsedOptions parsed = parseListOptions(c.arguments);
     const std::string shown = ::testing::PrintToString(c.arguments);
     EXPECT_EQ(parsed.usageError, "") << shown;
     EXPECT_EQ(parsed.options.recursive, c.recursive) << shown;
+    EXPECT_EQ(parsed.options.archives, c.archives) << shown;
     EXPECT_EQ(parsed.options.help, c.help) << shown;
     EXPECT_EQ(parsed.options.version, c.version) << shown;
-    EXPECT_EQ(parsed.options.folders, c.folders) << shown;
+    EXPECT_EQ(parsed.options.paths, c.paths) << shown;
   }
 }
 
@@ -45,6 +50,8 @@ TEST(ListOptions, NamesTheOptionThatIsWrong) {
   } cases[] = {
       {{"-x"}, "unknown option '-x'"},
       {{"-rx"}, "unknown option '-x'"},
+      {{"-ax"}, "unknown option '-x'"},
+      {{"--archives=yes"}, "option '--archives' takes no value"},
       {{"a", "--all"}, "unknown option '--all'"},
       {{"--recursive=yes"}, "option '--recursive' takes no value"},
       {{"--help=1"}, "option '--help' takes no value"},

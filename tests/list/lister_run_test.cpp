@@ -290,7 +290,7 @@ TEST(ListerRun, UsageErrorsHelpAndVersionFollowTheCommandLineConventions) {
     const ListerRun run = runListerBinary(c.arguments, scratch.path());
     const std::string shown = ::testing::PrintToString(c.arguments);
     EXPECT_EQ(run.status, c.status) << shown;
-    EXPECT_EQ(run.out.rfind("Usage: morvantic-list [-r] [FOLDER ...]\n", 0) == 0, c.helpOnOutput)
+    EXPECT_EQ(run.out.rfind("Usage: morvantic-list [-r] [-a] [PATH ...]\n", 0) == 0, c.helpOnOutput)
         << shown;
     EXPECT_EQ(run.err.rfind(c.errorStart, 0), 0u) << shown << ": " << run.err;
   }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "list/heading_runs.h"
+#include "list/list_messages.h"
+
+namespace morvantic::list {
+
+// How many archives may lie one inside another: an archive at this depth is listed, one inside
+// it keeps its row.
+inline constexpr int kMostNestedArchives = 8;
+// What one archive on disk may decompress, with the archives inside it (16 GiB).
+inline constexpr std::uint64_t kDecompressionBudget = std::uint64_t{16} << 30;
+
+struct ArchiveSettings {
+  // Open the archives found in folders and inside archives, and list their members in place of
+  // their rows.
+  bool openFound = false;
+  int mostNested = kMostNestedArchives;
+  std::uint64_t budget = kDecompressionBudget;
+};
+
+enum class ArchiveOutcome {
+  listed,      // its members are written; what could not be read is reported
+  notArchive,  // nothing is written: no format reads it, or it holds no member
+  unreadable,  // nothing is written: its format is known but its first member cannot be
+               // read, or the file cannot be read; `why` says what went wrong
+};
+
+struct ArchiveResult {
+  ArchiveOutcome outcome = ArchiveOutcome::notArchive;
+  std::string why;
+};
+
+// Lists the archive or disc image on the descriptor (read seekably; it stays the caller's) as
+// a folder of the listing named `archiveForm`: its file members in the archive's own order, in
+// runs of one folder each, with headings below `archiveForm` (an archive that gives no row gets
+// its own heading and a count of 0). A folder of the archive gets a heading where files of it
+// follow; folder members, links and special
+// members give no row. `hostPath` names the archive in warnings, its members as
+// `hostPath/member`. An archive without any member is no archive, so that a
+// file of zeros (an empty tar to libarchive) keeps its row.
+ArchiveResult listArchive(int descriptor, std::string_view hostPath, std::string_view archiveForm,
+                          const ArchiveSettings& settings, HeadingRuns& runs,
+                          ListMessages& messages);
+
+}  // namespace morvantic::list

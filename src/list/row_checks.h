@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "list/listing_lines.h"
+
+namespace morvantic::list {
+
+// The row date of a file (or an archive's member) of the size, modified at the time, in local
+// time. None, with the reason a warning gives after its name, when it can have no row: a size
+// of 33,553,920 bytes or more (its K no longer fits the analysis), a size that is not known, or
+// a date that listedDate refuses.
+std::optional<RowDate> rowDateFor(std::int64_t size, std::time_t modified, std::string& whyLeftOut);
+
+}  // namespace morvantic::list
