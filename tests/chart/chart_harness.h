@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chart/report_text.h"
+#include "support/argument_array.h"
 
 namespace morvantic::chart {
 
@@ -37,11 +38,8 @@ inline ChartRun runChartBinary(const std::vector<std::string>& arguments,
   const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   std::vector<std::string> words = {MORVANTIC_CHART_BINARY};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv, envp;
-  for (std::string& word : words) argv.push_back(word.data());
-  for (std::string& setting : environment) envp.push_back(setting.data());
-  argv.push_back(nullptr);
-  envp.push_back(nullptr);
+  const std::vector<char*> argv = argumentArray(words);
+  const std::vector<char*> envp = argumentArray(environment);
   const pid_t child = ::fork();
   if (child == 0) {
     if (::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(201);
@@ -86,11 +84,8 @@ inline std::optional<std::string> runChartOnTerminal(const std::vector<std::stri
                                                      std::vector<std::string> environment) {
   std::vector<std::string> words = {MORVANTIC_CHART_BINARY};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv, envp;
-  for (std::string& word : words) argv.push_back(word.data());
-  for (std::string& setting : environment) envp.push_back(setting.data());
-  argv.push_back(nullptr);
-  envp.push_back(nullptr);
+  const std::vector<char*> argv = argumentArray(words);
+  const std::vector<char*> envp = argumentArray(environment);
   int terminal = -1;
   const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
   if (child < 0) return std::nullopt;
@@ -126,9 +121,7 @@ inline std::string findOnPath(const std::string& program) {
 inline int runTool(const std::string& program, const std::vector<std::string>& arguments) {
   std::vector<std::string> words = {program};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  const std::vector<char*> argv = argumentArray(words);
   const pid_t child = ::fork();
   if (child == 0) {
     const int null = ::open("/dev/null", O_WRONLY);

@@ -30,13 +30,6 @@ std::string readFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-std::vector<char*> argumentArray(std::vector<std::string>& words) {
-  std::vector<char*> array;
-  for (std::string& word : words) array.push_back(word.data());
-  array.push_back(nullptr);
-  return array;
-}
-
 std::vector<std::string> environmentWith(const std::vector<std::string>& settings) {
   std::vector<std::string> all(settings);
   for (char** setting = environ; *setting != nullptr; ++setting) all.emplace_back(*setting);

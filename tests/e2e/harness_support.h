@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/argument_array.h"
+
 namespace morvantic::e2e {
 
 // The text as one word for /bin/sh.
@@ -12,8 +14,6 @@ std::string shellQuoted(std::string_view text);
 // The whole file, or empty where it cannot be read.
 std::string readFile(const std::filesystem::path& path);
 
-// The words as the null-ended array that exec takes, valid while the words are.
-std::vector<char*> argumentArray(std::vector<std::string>& words);
 // The test's environment with the settings ("NAME=value") put first, so that they win.
 std::vector<std::string> environmentWith(const std::vector<std::string>& settings);
 

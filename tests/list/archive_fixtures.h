@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/argument_array.h"
+
 namespace morvantic::list {
 
 // One member of an archive that a test makes.
@@ -177,9 +179,7 @@ inline std::string contentsOf(int descriptor) {
 inline std::optional<bool> runTool(const std::vector<std::string>& words, const std::string& folder,
                                    const char* timeZone = "UTC0") {
   std::vector<std::string> copies = words;
-  std::vector<char*> argv;
-  for (std::string& word : copies) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  const std::vector<char*> argv = argumentArray(copies);
   const pid_t child = ::fork();
   if (child == 0) {
     const int null = ::open("/dev/null", O_RDWR);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "list/lister_harness.h"
+#include "support/argument_array.h"
 #include "support/child_process.h"
 #include "support/deep_folders.h"
 #include "support/temp_folder.h"
@@ -91,9 +92,7 @@ StreamedRun runListerStreamed(const std::vector<std::string>& arguments,
   const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   std::vector<std::string> words = {MORVANTIC_LIST_BINARY};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  const std::vector<char*> argv = argumentArray(words);
   const pid_t child = ::fork();
   if (child == 0) {
     if (::dup2(pipe[1], 1) < 0 || ::dup2(err, 2) < 0) ::_exit(201);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/argument_array.h"
 #include "support/ordinary_user.h"
 
 namespace morvantic {
@@ -44,9 +45,7 @@ inline BinaryRun runProgramBinary(std::string program, const std::vector<std::st
   if (asOrdinaryUser) program = reachableByOrdinaryUser(program);
   std::vector<std::string> words = {program};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  const std::vector<char*> argv = argumentArray(words);
   const pid_t child = ::fork();
   if (child == 0) {
     if (asOrdinaryUser && !becomeOrdinaryUser()) ::_exit(200);
