@@ -45,12 +45,16 @@ int start(std::vector<std::string> command, const std::vector<std::string>& envi
   return spawned == 0 ? pid : 0;
 }
 
+// How long the server, the window and its log may take to appear on a machine busy with the
+// other tests; each wait ends as soon as what it waits for is there.
+constexpr std::chrono::milliseconds kStartDeadline{60'000};
+
 // The display number Xvfb writes once it is ready to take clients, or empty.
 std::string displayNumberFrom(int fd) {
   std::string number;
   for (;;) {
     pollfd ready{fd, POLLIN, 0};
-    if (::poll(&ready, 1, 10'000) <= 0) return {};
+    if (::poll(&ready, 1, static_cast<int>(kStartDeadline.count())) <= 0) return {};
     char c = 0;
     if (::read(fd, &c, 1) != 1) return {};
     if (c == '\n') return number;
@@ -123,7 +127,8 @@ XtermWindow::XtermWindow(std::vector<std::string> xtermOptions) {
   command.insert(command.end(), {"-e", "/bin/sh", "-c", script});
   xterm_ = start(command, {display_, "LC_ALL=C.UTF-8"});
   // The window takes the keys once it is mapped and has the input focus.
-  for (int tries = 0; tries < 500 && window_.empty(); ++tries) {
+  const auto until = std::chrono::steady_clock::now() + kStartDeadline;
+  while (window_.empty() && std::chrono::steady_clock::now() < until) {
     std::string found;
     if (xdotool({"search", "--onlyvisible", "--class", "xterm"}, &found) &&
         xdotool({"windowfocus", "--sync", found.substr(0, found.find('\n'))}))
@@ -135,7 +140,7 @@ XtermWindow::XtermWindow(std::vector<std::string> xtermOptions) {
     unavailable_ = "xterm did not open its window";
     return;
   }
-  for (int tries = 0; tries < 500 && !std::filesystem::exists(root_ / "log"); ++tries)
+  while (!std::filesystem::exists(root_ / "log") && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(20ms);
   if (!std::filesystem::exists(root_ / "log"))
     unavailable_ = "xterm keeps no log of the program's output (its -l option)";
