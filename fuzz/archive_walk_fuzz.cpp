@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -19,6 +18,7 @@
 #include <string_view>
 
 #include "analysis/line_fields.h"
+#include "list/archive_fixtures.h"
 #include "list/archive_walk.h"
 #include "list/heading_runs.h"
 #include "list/list_messages.h"
@@ -37,23 +37,6 @@ constexpr std::size_t kRowLength = 39;
 [[noreturn]] void fault(const char* what, std::string_view line) {
   std::fprintf(stderr, "%s: [%.*s]\n", what, static_cast<int>(line.size()), line.data());
   std::abort();
-}
-
-int memoryFile() {
-  const int descriptor = ::memfd_create("fuzz", MFD_CLOEXEC);
-  if (descriptor < 0) std::abort();
-  return descriptor;
-}
-
-std::string contentsOf(int descriptor) {
-  std::string bytes;
-  char block[65536];
-  for (off_t offset = 0;;) {
-    const ssize_t n = ::pread(descriptor, block, sizeof block, offset);
-    if (n <= 0) return bytes;
-    bytes.append(block, static_cast<std::size_t>(n));
-    offset += n;
-  }
 }
 
 // The run being checked: its rows and bytes so far.
@@ -121,9 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   static const int messages = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (!ready || messages < 0) std::abort();
-  const int archive = memoryFile();
-  if (size > 0 && ::write(archive, data, size) != static_cast<ssize_t>(size)) std::abort();
-  const int out = memoryFile();
+  const int archive = memoryFile(std::string(reinterpret_cast<const char*>(data), size));
+  const int out = memoryFile("");
   {
     ListingOutput output(out);
     HeadingRuns runs(output);
