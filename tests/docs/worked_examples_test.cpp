@@ -15,6 +15,7 @@
 
 #include "docs/marked_examples.h"
 #include "e2e/run_steps.h"
+#include "e2e/screen_checks.h"
 #include "e2e/tmux_session.h"
 #include "list/archive_fixtures.h"
 #include "list/lister_harness.h"
@@ -163,14 +164,19 @@ TEST(WorkedExamples, MarksAreFoundInMarkdownAndManualPagesAndEscapesResolved) {
   EXPECT_EQ(man[0].lines, Lines({"C:\\-r 'x' \u2550."}));
 }
 
-// The sample run of the README: the form filled in, the screen after F10, and the report.
-TEST(EndToEndWorkedExamples, TheSampleRunShowsAndWritesWhatTheReadmeSays) {
+// The quick start of the README: SAMPLE.LST, Tab, REPORT.TXT and F10, the GIF question left at
+// its N. The screen just before F10, the screen after the run, and the report.
+TEST(EndToEndWorkedExamples, TheQuickStartShowsAndWritesWhatTheReadmeSays) {
   e2e::TmuxSession session;
   std::filesystem::copy_file(std::filesystem::path(MORVANTIC_EXAMPLES) / "SAMPLE.LST",
                              session.folder() / "SAMPLE.LST");
-  ASSERT_TRUE(e2e::fillForm(session, {"SAMPLE.LST", "REPORT.TXT", "Y"}));
-  ASSERT_TRUE(
-      session.waitFor([](const e2e::PaneScreen& s) { return s.at(7, 43).character == 'Y'; }));
+  ASSERT_TRUE(session.waitFor(e2e::showsForm)) << session.capture().dump();
+  session.sendText("SAMPLE.LST");
+  session.sendKeys({"Tab"});
+  session.sendText("REPORT.TXT");
+  ASSERT_TRUE(session.waitFor([](const e2e::PaneScreen& s) {
+    return s.cursorRow == 6 && s.cursorColumn == 44;
+  })) << session.capture().dump();
   expectExamplesShow("screen-form", screenLines(session.capture()));
   session.sendKeys({"F10"});
   ASSERT_EQ(session.waitForExit(), 0) << session.capture().dump();
