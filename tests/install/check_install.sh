@@ -115,8 +115,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 source_tree=$scratch/package/morvantic
 git clone -q "$root" "$source_tree"
 git -C "$root" diff --binary HEAD | git -C "$source_tree" apply --allow-empty --whitespace=nowarn
-if ! (cd "$source_tree" && umask 0002 && dpkg-buildpackage -us -uc -b) >"$scratch/package.log" 2>&1; then
-  tail -n 30 "$scratch/package.log" >&2
+if ! (cd "$source_tree" && umask 0002 && dpkg-buildpackage -us -uc -b) >"$scratch/build.log" 2>&1
+then
+  tail -n 30 "$scratch/build.log" >&2
   echo "FAIL dpkg-buildpackage -us -uc -b" >&2
   exit 1
 fi
@@ -138,18 +139,20 @@ if [[ "$found" != "$(expected_package)" ]]; then
   package_failure "its files or their modes differ"
   diff <(expected_package) <(echo "$found") >&2 || true
 fi
-[[ "$(dpkg-deb -f "${deb[0]}" Package)" == morvantic ]] || package_failure "it is not named morvantic"
+[[ "$(dpkg-deb -f "${deb[0]}" Package)" == morvantic ]] ||
+  package_failure "it is not named morvantic"
 dpkg-deb -x "${deb[0]}" "$scratch/unpacked"
+# Each output is read whole before it is matched: a grep -q that stops early in a pipe would
+# fail the pipe under pipefail and turn a match into a miss.
 for program in morvantic morvantic-list morvantic-chart; do
-  if readelf -S "$scratch/unpacked/usr/bin/$program" | grep -q '\.debug_info'; then
-    package_failure "$program is not stripped"
-  fi
+  sections=$(readelf -S "$scratch/unpacked/usr/bin/$program")
+  [[ $sections != *.debug_info* ]] || package_failure "$program is not stripped"
 done
 version=$("$scratch/unpacked/usr/bin/morvantic" --version)
 [[ "$(dpkg-deb -f "${deb[0]}" Version)" == "${version##* }" ]] ||
   package_failure "its version is not the program's (${version##* })"
-zcat "$scratch/unpacked/usr/share/man/man1/morvantic.1.gz" |
-  grep -qxF ".I /usr/share/doc/morvantic/SAMPLE.LST" ||
+page=$(zcat "$scratch/unpacked/usr/share/man/man1/morvantic.1.gz")
+grep -qxF ".I /usr/share/doc/morvantic/SAMPLE.LST" <<<"$page" ||
   package_failure "the manual page does not name the sample below /usr"
 MORVANTIC_ROOT=$scratch/unpacked sh "$source_tree/debian/tests/smoke" >/dev/null ||
   package_failure "debian/tests/smoke fails on it"
