@@ -54,10 +54,11 @@ bool colourWanted() {
 int main(int argc, char** argv) {
   using namespace morvantic::chart;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::string program(kProgramName);
   const ParsedChartOptions parsed = parseChartOptions(arguments);
   if (!parsed.usageError.empty()) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgramName.data(),
-                 parsed.usageError.c_str(), kProgramName.data());
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program.c_str(),
+                 parsed.usageError.c_str(), program.c_str());
     return kBadUsage;
   }
   if (parsed.options.help) {
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? kCharted : kRefused;
   }
   if (parsed.options.version) {
-    std::printf("%s (Morvantic) %s\n", kProgramName.data(), MORVANTIC_VERSION);
+    std::printf("%s (Morvantic) %s\n", program.c_str(), MORVANTIC_VERSION);
     return std::fflush(stdout) == 0 ? kCharted : kRefused;
   }
   const TerminalStyle style{localeIsUtf8(), colourWanted()};

@@ -124,7 +124,7 @@ class FolderWalk {
 // Writes the folder's heading, files and count; a folder whose subfolders are to be listed
 // stays open as the top level.
 void FolderWalk::enterFolder(OwnedDescriptor folder) {
-  struct stat status {};
+  struct stat status = {};
   if (::fstat(folder.get(), &status) != 0) {
     messages_.warn("cannot read folder", path_, errno);
     return;
@@ -153,8 +153,8 @@ void FolderWalk::listFiles(FolderEntries& entries, int folder) {
   while (!out_.failed() && entries.next(entry)) {
     // Only these may be regular files; folders, links and special files are left out unread.
     if (entry.type != DT_REG && entry.type != DT_UNKNOWN) continue;
-    struct stat status {};
-    if (::fstatat(folder, entry.name.data(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    struct stat status = {};
+    if (::fstatat(folder, entry.terminatedName(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
       const int error = errno;
       if (error == ENOENT)
         messages_.warn("left out", pathOf(entry.name), "it went away while the folder was listed");
@@ -175,7 +175,7 @@ bool FolderWalk::listedAsArchive(int folder, std::string_view name) {
   // Not blocking: a file that became a pipe since it was looked at gives no wait.
   OwnedDescriptor file(
       ::openat(folder, std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat status {};
+  struct stat status = {};
   if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
   std::string form = form_;
   appendFolderPart(form, name);
@@ -205,7 +205,7 @@ void FolderWalk::nextSubfolder() {
   FolderEntry entry;
   while (level.folder.isOpen() && !out_.failed() && level.entries.next(entry)) {
     if (!mayBeFolder(entry)) continue;
-    const int descriptor = ::openat(level.folder.get(), entry.name.data(),
+    const int descriptor = ::openat(level.folder.get(), entry.terminatedName(),
                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0) {
       const int error = errno;

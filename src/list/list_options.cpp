@@ -7,9 +7,12 @@ namespace morvantic::list {
 
 namespace {
 
+// The option's flag among the members of ListOptions.
+using OptionFlag = bool ListOptions::*;
+
 struct LongOption {
   std::string_view name;
-  bool ListOptions::*flag;
+  OptionFlag flag;
 };
 
 constexpr std::array<LongOption, 4> kLongOptions = {{

@@ -20,7 +20,7 @@ namespace morvantic::list {
 namespace {
 
 bool isRegularFile(const std::string& path) {
-  struct stat status {};
+  struct stat status = {};
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 

@@ -43,7 +43,7 @@ constexpr const char* kUsage =
 
 // One open folder per level of the tree: allow as many as the host lets the process have.
 void raiseOpenFileLimit() {
-  struct rlimit limit {};
+  struct rlimit limit = {};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
   limit.rlim_cur = limit.rlim_max;
   ::setrlimit(RLIMIT_NOFILE, &limit);
@@ -65,10 +65,11 @@ int writeToStandardOutput(std::string_view text, std::string_view what) {
 int main(int argc, char** argv) {
   using namespace morvantic::list;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::string program(kProgramName);
   const ParsedOptions parsed = parseListOptions(arguments);
   if (!parsed.usageError.empty()) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgramName.data(),
-                 escapedName(parsed.usageError).c_str(), kProgramName.data());
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program.c_str(),
+                 escapedName(parsed.usageError).c_str(), program.c_str());
     return kBadUsage;
   }
   if (parsed.options.help) return writeToStandardOutput(kUsage, "the help");

@@ -182,7 +182,7 @@ class PrintSpooler {
   }
   static bool everyUserReaches(const std::filesystem::path& folder) {
     for (std::filesystem::path at = folder; at != at.root_path(); at = at.parent_path()) {
-      struct stat info {};
+      struct stat info = {};
       if (::stat(at.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) return false;
     }
     return true;

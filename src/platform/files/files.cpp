@@ -68,7 +68,7 @@ class OpenDescriptor {
   int get() const { return fd_; }
   int release() { return std::exchange(fd_, -1); }
   struct stat status() const {
-    struct stat info {};
+    struct stat info = {};
     if (::fstat(fd_, &info) != 0) fail(FailureCode::DeviceIoError);
     return info;
   }
@@ -78,7 +78,7 @@ class OpenDescriptor {
 };
 
 struct stat folderStatus(const std::string& folder) {
-  struct stat info {};
+  struct stat info = {};
   if (::stat(folder.c_str(), &info) != 0) fail(folderFailureCode(errno));
   return info;
 }
@@ -104,8 +104,11 @@ Files::Channel& Files::freeSlot(int channel) {
 
 template <typename Matches>
 bool Files::isOpenHostFile(Matches matches) const {
-  for (const auto& c : channels_)
-    if (c && (c->reader || c->writer) && c->host && matches(*c->host)) return true;
+  for (const auto& c : channels_) {
+    if (!c || (!c->reader && !c->writer)) continue;
+    const std::optional<HostIdentity>& host = c->host;
+    if (host && matches(*host)) return true;
+  }
   return false;
 }
 
@@ -209,7 +212,7 @@ void Files::openForWriting(std::string_view name, int channel) {
   // only, named through a hard link) would otherwise be refused by the host (75) before the
   // open could show it to be the open listing (55); the look after the open catches a name
   // that came to lead to the listing in between.
-  struct stat existing {};
+  struct stat existing = {};
   if (::stat(path.c_str(), &existing) == 0) {
     if (S_ISDIR(existing.st_mode)) fail(FailureCode::PathFileAccessError);
     if (isOpenFile(existing.st_dev, existing.st_ino)) fail(FailureCode::FileAlreadyOpen);
