@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "list/escaped_name.h"
 #include "list/list_messages.h"
 #include "list/list_options.h"
 #include "list/lister.h"
 #include "list/listing_output.h"
 #include "list/process_settings.h"
+#include "platform/core/escaped_name.h"
 
 namespace {
 
