@@ -13,7 +13,7 @@
 #include "list/lister.h"
 #include "list/listing_output.h"
 #include "list/process_settings.h"
-#include "platform/core/escaped_name.h"
+#include "platform/core/command_line.h"
 
 namespace {
 
@@ -67,8 +67,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const ParsedOptions parsed = parseListOptions(arguments);
   if (!parsed.usageError.empty()) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgramName.data(),
-                 escapedName(parsed.usageError).c_str(), kProgramName.data());
+    std::fputs(morvantic::usageErrorLines(kProgramName, parsed.usageError).c_str(), stderr);
     return kBadUsage;
   }
   if (parsed.options.help) return writeToStandardOutput(kUsage, "the help");
