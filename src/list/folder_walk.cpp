@@ -14,7 +14,7 @@
 #include "list/archive_walk.h"
 #include "list/folder_entries.h"
 #include "list/listing_lines.h"
-#include "list/row_checks.h"
+#include "list/row_date.h"
 #include "platform/core/descriptor.h"
 #include "platform/core/real_path.h"
 
@@ -85,7 +85,7 @@ class FolderWalk {
 
   void enterFolder(Descriptor folder);
   void listFiles(FolderEntries& entries, int folder);
-  bool listedAsArchive(int folder, std::string_view name);
+  bool listedFileAsArchive(int folder, std::string_view name);
   void listFile(std::string_view name, const struct stat& status);
   void nextSubfolder();
 
@@ -143,7 +143,7 @@ void FolderWalk::listFiles(FolderEntries& entries, int folder) {
       continue;
     }
     if (!S_ISREG(status.st_mode) || out_.isOutputFile(status)) continue;
-    if (settings_.archives.openFound && listedAsArchive(folder, entry.name)) continue;
+    if (settings_.archives.openFound && listedFileAsArchive(folder, entry.name)) continue;
     listFile(entry.name, status);
   }
   if (entries.error() != 0) messages_.warn("cannot read folder", path_, entries.error());
@@ -151,7 +151,7 @@ void FolderWalk::listFiles(FolderEntries& entries, int folder) {
 
 // Opens the file and, where it is an archive, lists its members in place of its row. A file
 // that cannot be opened, or is no archive, keeps its row.
-bool FolderWalk::listedAsArchive(int folder, std::string_view name) {
+bool FolderWalk::listedFileAsArchive(int folder, std::string_view name) {
   // Not blocking: a file that became a pipe since it was looked at gives no wait.
   Descriptor file(
       ::openat(folder, std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -165,7 +165,8 @@ bool FolderWalk::listedAsArchive(int folder, std::string_view name) {
 
 void FolderWalk::listFile(std::string_view name, const struct stat& status) {
   std::string whyLeftOut;
-  const std::optional<RowDate> date = rowDateFor(status.st_size, status.st_mtim.tv_sec, whyLeftOut);
+  const std::optional<RowDate> date =
+      rowDateOfFile(status.st_size, status.st_mtim.tv_sec, whyLeftOut);
   if (!date) {
     messages_.warn("left out", pathOf(name), whyLeftOut);
     return;
