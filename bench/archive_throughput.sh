@@ -16,17 +16,9 @@ lister="$build/morvantic-list"
 command -v bsdtar >/dev/null || { echo "bsdtar (libarchive-tools) is not installed"; exit 1; }
 command -v xorriso >/dev/null || { echo "xorriso is not installed"; exit 1; }
 
-if [ -n "${WORK:-}" ]; then
-  work=$WORK
-  mkdir -p "$work"
-else
-  work=$(mktemp -d "${TMPDIR:-/tmp}/morvantic-archive-bench.XXXXXX")
-  if [ "${KEEP_FILES:-0}" = 1 ]; then
-    trap 'echo "the files are kept: WORK=$work bench/archive_throughput.sh measures them again"' EXIT
-  else
-    trap 'rm -rf "$work"' EXIT
-  fi
-fi
+. "$(dirname "$0")/work_folder.sh"
+use_work_folder morvantic-archive-bench "${KEEP_FILES:-0}"
+trap leave_work_folder EXIT
 zip="$work/MEMBERS.ZIP"
 image="$work/CDROM.ISO"
 if [ ! -f "$zip" ]; then

@@ -12,17 +12,9 @@ build=$(cd "${1:-build}" && pwd)
 folders=${2:-1000}
 per_folder=${3:-1000}
 lister="$build/morvantic-list"
-if [ -n "${WORK:-}" ]; then
-  work=$WORK
-  mkdir -p "$work"
-else
-  work=$(mktemp -d "${TMPDIR:-/tmp}/morvantic-list-bench.XXXXXX")
-  if [ "${KEEP_TREE:-0}" = 1 ]; then
-    trap 'echo "the tree is kept: WORK=$work bench/list_throughput.sh lists it again"' EXIT
-  else
-    trap 'rm -rf "$work"' EXIT
-  fi
-fi
+. "$(dirname "$0")/work_folder.sh"
+use_work_folder morvantic-list-bench "${KEEP_TREE:-0}"
+trap leave_work_folder EXIT
 tree="$work/tree"
 small="$work/small"
 if [ ! -d "$tree" ]; then

@@ -41,22 +41,11 @@ builds=()
 for dir in "$@"; do builds+=("$(cd "$dir" && pwd)"); done
 
 socket="morvantic-bench-$$"
-if [ -n "${WORK:-}" ]; then
-  work=$WORK
-  mkdir -p "$work"
-  remove_work=0
-else
-  work=$(mktemp -d "${TMPDIR:-/tmp}/morvantic-bench.XXXXXX")
-  remove_work=1
-  [ "${KEEP_FILES:-0}" = 1 ] && remove_work=0
-fi
+. "$(dirname "$0")/work_folder.sh"
+use_work_folder morvantic-bench "${KEEP_FILES:-0}"
 clean_up() {
   tmux -L "$socket" kill-server 2>/dev/null || true
-  if [ "$remove_work" = 1 ]; then
-    rm -rf "$work"
-  elif [ -z "${WORK:-}" ]; then
-    echo "the listing is kept: WORK=$work bench/program_throughput.sh runs on it again"
-  fi
+  leave_work_folder
 }
 trap clean_up EXIT
 cd "$work"

@@ -8,17 +8,9 @@ set -eu
 build=$(cd "${1:-build}" && pwd)
 bytes=${2:-1073741824}
 driver="$build/bench/scan_throughput_driver"
-if [ -n "${WORK:-}" ]; then
-  work=$WORK
-  mkdir -p "$work"
-else
-  work=$(mktemp -d "${TMPDIR:-/tmp}/morvantic-bench.XXXXXX")
-  if [ "${KEEP_FILES:-0}" = 1 ]; then
-    trap 'echo "the listing is kept: WORK=$work bench/scan_throughput.sh scans it again"' EXIT
-  else
-    trap 'rm -rf "$work"' EXIT
-  fi
-fi
+. "$(dirname "$0")/work_folder.sh"
+use_work_folder morvantic-bench "${KEEP_FILES:-0}"
+trap leave_work_folder EXIT
 cd "$work"
 if [ ! -f LISTING.LST ] || [ "$(stat -c %s LISTING.LST)" -lt "$bytes" ]; then
   echo "generating $bytes bytes of listing in $work/LISTING.LST"
