@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "list/escaped_name.h"
 #include "list/list_messages.h"
 #include "list/list_options.h"
 #include "list/lister.h"
 #include "list/listing_output.h"
 #include "list/process_settings.h"
+#include "platform/core/command_line.h"
 
 namespace {
 
@@ -65,11 +65,9 @@ int writeToStandardOutput(std::string_view text, std::string_view what) {
 int main(int argc, char** argv) {
   using namespace morvantic::list;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  const std::string program(kProgramName);
   const ParsedOptions parsed = parseListOptions(arguments);
   if (!parsed.usageError.empty()) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program.c_str(),
-                 escapedName(parsed.usageError).c_str(), program.c_str());
+    std::fputs(morvantic::usageErrorLines(kProgramName, parsed.usageError).c_str(), stderr);
     return kBadUsage;
   }
   if (parsed.options.help) return writeToStandardOutput(kUsage, "the help");

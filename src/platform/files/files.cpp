@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/core/descriptor.h"
 #include "platform/core/failure.h"
 #include "platform/core/interrupt.h"
 #include "platform/files/file_names.h"
@@ -46,7 +47,8 @@ namespace {
 
 constexpr const char* kNullDevice = "/dev/null";
 
-// Holds a descriptor until its owner has been built, so that no failure leaks it.
+// Opens a host file and holds its descriptor until its owner has been built, so that no
+// failure leaks it.
 class OpenDescriptor {
  public:
   OpenDescriptor(const std::string& path, int flags, std::int16_t (*failureCode)(int),
@@ -54,27 +56,23 @@ class OpenDescriptor {
     // A fifo's open waits for its other end; a signal meanwhile ends the run.
     for (;;) {
       runBeforeWait(beforeWait);
-      if ((fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0666)) >= 0) break;
+      fd_ = Descriptor(::open(path.c_str(), flags | O_CLOEXEC, 0666));
+      if (fd_.isOpen()) break;
       if (errno != EINTR) fail(failureCode(errno));
       checkInterrupt();
     }
   }
-  ~OpenDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OpenDescriptor(const OpenDescriptor&) = delete;
-  OpenDescriptor& operator=(const OpenDescriptor&) = delete;
 
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
+  int get() const { return fd_.get(); }
+  int release() { return fd_.release(); }
   struct stat status() const {
     struct stat info = {};
-    if (::fstat(fd_, &info) != 0) fail(FailureCode::DeviceIoError);
+    if (::fstat(fd_.get(), &info) != 0) fail(FailureCode::DeviceIoError);
     return info;
   }
 
  private:
-  int fd_ = -1;
+  Descriptor fd_;
 };
 
 struct stat folderStatus(const std::string& folder) {
