@@ -10,6 +10,7 @@
 
 #include "platform/core/failure.h"
 #include "platform/core/interrupt.h"
+#include "platform/core/waits.h"
 #include "platform/files/file_names.h"
 #include "platform/files/host_errors.h"
 #include "platform/files/host_names.h"
@@ -52,12 +53,9 @@ class OpenDescriptor {
   OpenDescriptor(const std::string& path, int flags, std::int16_t (*failureCode)(int),
                  const BeforeWait& beforeWait) {
     // A fifo's open waits for its other end; a signal meanwhile ends the run.
-    for (;;) {
-      runBeforeWait(beforeWait);
-      if ((fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0666)) >= 0) break;
-      if (errno != EINTR) fail(failureCode(errno));
-      checkInterrupt();
-    }
+    fd_ = callUnpolled(beforeWait, [&] { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); });
+    if (fd_ < 0 && errno == EINTR) checkInterrupt();
+    if (fd_ < 0) fail(failureCode(errno));
   }
   ~OpenDescriptor() {
     if (fd_ >= 0) ::close(fd_);
