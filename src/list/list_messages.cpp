@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "list/escaped_name.h"
+#include "platform/core/escaped_name.h"
 #include "platform/core/write_all.h"
 
 namespace morvantic::list {
