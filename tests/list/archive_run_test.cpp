@@ -9,6 +9,7 @@
 
 #include "list/archive_fixtures.h"
 #include "list/lister_harness.h"
+#include "support/host_tools.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -206,11 +207,11 @@ TEST(ArchiveRun, AMemberCutShortIsListedWithTheSizeItsHeaderStoresAndExitsWithSt
     std::ofstream(files + "/" + name, std::ios::binary) << data;
     setModificationTime(files + "/" + name, midMonth(1991, 9));
   }
-  const std::optional<bool> made = runTool(
+  const std::optional<int> made = runTool(
       {"zip", "-X", "-q", "-0", scratch.at("WHOLE.ZIP"), "DISK1.DAT", "DISK2.DAT", "DISK3.DAT"},
       files);
   if (!made) GTEST_SKIP() << "Info-ZIP's zip is not installed";
-  ASSERT_TRUE(*made);
+  ASSERT_EQ(*made, 0);
   // The cut falls inside the second member's data.
   const std::string path = scratch.write("CUT.ZIP", scratch.read("WHOLE.ZIP").substr(0, 30000));
   const ListerRun run = runListerBinary({path}, scratch.path());
