@@ -19,11 +19,17 @@ namespace {
 // After this many members in a row whose headers cannot be read, the archive counts as lost.
 constexpr int kMostFailedHeadersInARow = 64;
 
+// Of the members too large for a row, this many are named in a warning each; the others of
+// the same archive on disk are counted in one warning, so that a bomb of many writes a few
+// lines.
+constexpr std::uint64_t kTooLargeNamed = 4;
+
 struct Walk {
   const ArchiveSettings& settings;
   HeadingRuns& runs;
   ListMessages& messages;
   DecompressionBudget budget;
+  std::uint64_t tooLarge = 0;  // members left out as too large for a row
 };
 
 // One archive being listed: the archive on disk is level 1, an archive inside it level 2.
@@ -94,7 +100,8 @@ void writeRow(Walk& walk, const Level& level, const MemberHeader& header,
   std::string whyLeftOut;
   const std::optional<RowDate> date = rowDateFor(size, header.modified, whyLeftOut);
   if (!date) {
-    walk.messages.warn("left out", memberPath(level, header.path), whyLeftOut);
+    if (size < kFirstSizeTooLarge || ++walk.tooLarge <= kTooLargeNamed)
+      walk.messages.warn("left out", memberPath(level, header.path), whyLeftOut);
     return;
   }
   walk.runs.enter(folderForm);
@@ -168,10 +175,17 @@ void listMember(Walk& walk, Level& level, const MemberHeader& header) {
   writeRow(walk, level, header, folderForm, name, size);
 }
 
+// What libarchive warned of while it read the level's archive, as the lister's own warning.
+void reportWarning(Walk& walk, Level& level) {
+  const std::string warning = level.reader.takeWarning();
+  if (!warning.empty()) walk.messages.warn("read with a warning", level.hostPath, warning);
+}
+
 // Lists the level's members from the first one, already read, to the archive's end.
 void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step) {
   const std::uint64_t runsBefore = walk.runs.started();
   for (int failedInARow = 0; step != Step::end; step = level.reader.next(header)) {
+    reportWarning(walk, level);
     if (walk.budget.spent()) break;
     if (step == Step::failed) {
       walk.messages.warn("cannot read all of", level.hostPath, level.reader.errorText());
@@ -185,6 +199,7 @@ void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step) {
     failedInARow = 0;
     listMember(walk, level, header);
   }
+  reportWarning(walk, level);
   // An archive without a row of its own still shows that it was listed.
   if (walk.runs.started() == runsBefore) walk.runs.enter(level.form);
   walk.runs.end();
@@ -199,8 +214,10 @@ void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step) {
 ArchiveResult listArchive(int descriptor, std::string_view hostPath, std::string_view archiveForm,
                           const ArchiveSettings& settings, HeadingRuns& runs,
                           ListMessages& messages) {
-  Walk walk{settings, runs, messages, DecompressionBudget(settings.budget)};
   DiskSource source(descriptor);
+  const std::uint64_t budget =
+      budgetForFile(source.fileSize(), settings.leastBudget, settings.budgetPerByte);
+  Walk walk{settings, runs, messages, DecompressionBudget(budget)};
   ArchiveReader reader(source, walk.budget);
   const Opening opening = reader.open();
   if (opening == Opening::failed) return {ArchiveOutcome::unreadable, reader.errorText()};
@@ -217,10 +234,15 @@ ArchiveResult listArchive(int descriptor, std::string_view hostPath, std::string
   }
   Level level{reader, hostPath, archiveForm, 1, 0, {}, {}, {}};
   listMembers(walk, level, first, step);
+  if (walk.tooLarge > kTooLargeNamed)
+    messages.warn("left out", hostPath,
+                  std::to_string(walk.tooLarge - kTooLargeNamed) +
+                      " more member(s), each more than the 33,553,919 bytes that a listing row "
+                      "can hold");
   if (walk.budget.spent())
     messages.warn("stopped listing", hostPath,
                   "it and the archives inside it would decompress to more than " +
-                      std::to_string(settings.budget) + " bytes");
+                      std::to_string(budget) + " bytes");
   return {ArchiveOutcome::listed, {}};
 }
 
