@@ -112,7 +112,9 @@ void writeRow(Walk& walk, const Level& level, const MemberHeader& header,
 // reasons it cannot be are reported where they are worth a word.
 Opening openMember(Walk& walk, const Level& level, const MemberHeader& header, MemberStream& source,
                    ArchiveReader& inner) {
-  const Sniffed sniffed = sniff(source.peek(kSniffedBytes));
+  Sniffed sniffed = sniff(source.peek(kSniffedBytes), source.ended());
+  if (sniffed == Sniffed::needsMore) sniffed = sniff(source.peek(kDiscImageSniffed), true);
+  if (sniffed == Sniffed::noArchive) return source.failed() ? Opening::failed : Opening::notArchive;
   const bool selfExtractor =
       sniffed == Sniffed::program && programCarriesArchive(source.peek(kSelfExtractorScan));
   Opening opening = Opening::failed;
@@ -131,7 +133,7 @@ Opening openMember(Walk& walk, const Level& level, const MemberHeader& header, M
 // False when the member is to keep its row.
 bool listedAsArchive(Walk& walk, Level& level, const MemberHeader& header,
                      const std::string& folderForm, std::string_view name) {
-  MemberStream source(level.reader, walk.budget);
+  MemberStream source(level.reader, walk.budget, header.size);
   ArchiveReader inner(source, walk.budget);
   if (openMember(walk, level, header, source, inner) != Opening::archive) return false;
   MemberHeader first;

@@ -1,6 +1,7 @@
 #include "list/nested_source.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace morvantic::list {
 
@@ -8,11 +9,18 @@ namespace {
 
 constexpr std::size_t kBlockSize = std::size_t{1} << 16;
 constexpr std::size_t kPeekStep = 1024;
+constexpr std::uint64_t kFirstReadCost = std::uint64_t{256} << 10;
 
 }  // namespace
 
-MemberStream::MemberStream(ArchiveReader& outer, DecompressionBudget& budget)
-    : outer_(outer), budget_(budget), block_(kBlockSize) {}
+MemberStream::MemberStream(ArchiveReader& outer, DecompressionBudget& budget,
+                           std::int64_t memberSize)
+    : outer_(outer),
+      budget_(budget),
+      firstReadCost_(memberSize < 0 ? kFirstReadCost
+                                    : std::min<std::uint64_t>(
+                                          static_cast<std::uint64_t>(memberSize), kFirstReadCost)) {
+}
 
 std::int64_t MemberStream::take(char* into, std::size_t most) {
   if (ended_ || failed()) return 0;
@@ -22,7 +30,8 @@ std::int64_t MemberStream::take(char* into, std::size_t most) {
     return -1;
   }
   if (n == 0) ended_ = true;
-  if (!budget_.charge(static_cast<std::uint64_t>(n))) {
+  const auto taken = static_cast<std::uint64_t>(n);
+  if (!budget_.charge(std::max(taken, std::exchange(firstReadCost_, 0)))) {
     error_ = "the decompression budget is spent";
     return -1;
   }
@@ -47,8 +56,11 @@ std::int64_t MemberStream::read(const void** block, std::size_t most) {
     replayed_ += n;
     return static_cast<std::int64_t>(n);
   }
-  const std::int64_t n = take(block_.data(), std::min(most, block_.size()));
-  *block = block_.data();
+  // Left uninitialised: most members are looked at and never read on, and clearing 64 KiB
+  // for each of them cost more than reading their first bytes.
+  if (!block_) block_.reset(new char[kBlockSize]);
+  const std::int64_t n = take(block_.get(), std::min(most, kBlockSize));
+  *block = block_.get();
   return n;
 }
 
