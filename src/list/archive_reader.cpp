@@ -56,8 +56,8 @@ bool ArchiveReader::start(ZipReading zip) {
   return opened_;
 }
 
-Opening ArchiveReader::open() {
-  if (start(ZipReading::byDirectory)) return Opening::archive;
+Opening ArchiveReader::open(ZipReading zip) {
+  if (start(zip)) return Opening::archive;
   return archive_ == nullptr || source_.failed() || budget_.spent() ? Opening::failed
                                                                     : Opening::notArchive;
 }

@@ -54,7 +54,7 @@ class ArchiveReader {
   ArchiveReader& operator=(const ArchiveReader&) = delete;
 
   // Detects the format from the first bytes and opens the archive; call once.
-  Opening open();
+  Opening open(ZipReading zip = ZipReading::byDirectory);
   // Opens a ZIP again from its first byte by its local headers alone, for one whose central
   // directory cannot be read. False when the archive is no ZIP, its source cannot go back to
   // its start, or that fails too.

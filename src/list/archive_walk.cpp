@@ -11,6 +11,7 @@
 #include "list/listing_lines.h"
 #include "list/nested_source.h"
 #include "list/row_checks.h"
+#include "list/zip_end_record.h"
 
 namespace morvantic::list {
 
@@ -211,6 +212,32 @@ void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step) {
                            " encrypted member(s) listed as files, not opened as archives");
 }
 
+// Opens the archive on disk and reads its first member. A ZIP whose end record is not its own,
+// or whose central directory cannot be read, is read by its local headers, which is reported.
+// What listArchive gives where there is no member to list.
+std::optional<ArchiveResult> openOnDisk(Walk& walk, DiskSource& source, ArchiveReader& reader,
+                                        std::string_view hostPath, MemberHeader& first,
+                                        Step& step) {
+  const ZipEndCheck end = checkZipEnd(source, source.fileSize());
+  source.rewind();
+  const Opening opening =
+      reader.open(end.fits ? ZipReading::byDirectory : ZipReading::byLocalHeaders);
+  if (opening == Opening::failed)
+    return ArchiveResult{ArchiveOutcome::unreadable, reader.errorText()};
+  if (opening != Opening::archive) return ArchiveResult{};
+  step = reader.next(first);
+  if (step == Step::end) return ArchiveResult{};
+  std::string why = end.why;
+  if (end.fits && step != Step::member) {
+    why = "its central directory cannot be read: " + reader.errorText();
+    if (reader.reopenByLocalHeaders()) step = reader.next(first);
+  }
+  if (step != Step::member)
+    return ArchiveResult{ArchiveOutcome::unreadable, end.fits ? reader.errorText() : why};
+  if (!why.empty()) walk.messages.warn("listed by its local headers", hostPath, why);
+  return std::nullopt;
+}
+
 }  // namespace
 
 ArchiveResult listArchive(int descriptor, std::string_view hostPath, std::string_view archiveForm,
@@ -221,19 +248,11 @@ ArchiveResult listArchive(int descriptor, std::string_view hostPath, std::string
       budgetForFile(source.fileSize(), settings.leastBudget, settings.budgetPerByte);
   Walk walk{settings, runs, messages, DecompressionBudget(budget)};
   ArchiveReader reader(source, walk.budget);
-  const Opening opening = reader.open();
-  if (opening == Opening::failed) return {ArchiveOutcome::unreadable, reader.errorText()};
-  if (opening != Opening::archive) return {};
   MemberHeader first;
-  Step step = reader.next(first);
-  if (step == Step::end) return {};
-  if (step != Step::member) {
-    const std::string why = reader.errorText();
-    if (!reader.reopenByLocalHeaders() || (step = reader.next(first)) != Step::member)
-      return {ArchiveOutcome::unreadable, why};
-    messages.warn("listed by its local headers", hostPath,
-                  "its central directory cannot be read: " + why);
-  }
+  Step step = Step::end;
+  if (const std::optional<ArchiveResult> unlisted =
+          openOnDisk(walk, source, reader, hostPath, first, step))
+    return *unlisted;
   Level level{reader, hostPath, archiveForm, 1, 0, {}, {}, {}};
   listMembers(walk, level, first, step);
   if (walk.tooLarge > kTooLargeNamed)
