@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "list/archive_budget.h"
+#include "list/archive_folders.h"
 #include "list/archive_reader.h"
 #include "list/archive_sniffer.h"
 #include "list/disk_source.h"
@@ -44,6 +45,7 @@ struct Level {
   std::string folder;
   std::string folderForm;
   std::string memberFolder;  // the current member's folder, as splitMemberPath gives it
+  ArchiveFolders folders;
 };
 
 // The parts of a member path that name folders and the file: empty parts and "." are left
@@ -91,8 +93,8 @@ std::string memberPath(const Level& level, std::string_view path) {
 void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step);
 
 // A member of the size (or -1) as a row; the reasons a row cannot be written are reported.
-void writeRow(Walk& walk, const Level& level, const MemberHeader& header,
-              const std::string& folderForm, std::string_view name, std::int64_t size) {
+void writeRow(Walk& walk, Level& level, const MemberHeader& header, const std::string& folderForm,
+              std::string_view name, std::int64_t size) {
   if (!header.dated) {
     walk.messages.warn("left out", memberPath(level, header.path),
                        "the archive holds no date for it");
@@ -107,6 +109,7 @@ void writeRow(Walk& walk, const Level& level, const MemberHeader& header,
   }
   walk.runs.enter(folderForm);
   walk.runs.row(listedName(name), size, *date);
+  level.folders.rowUnder(folderForm);
 }
 
 // Opens the member as an archive, after its first bytes have said that it may be one; the
@@ -148,21 +151,33 @@ bool listedAsArchive(Walk& walk, Level& level, const MemberHeader& header,
   }
   walk.runs.end();
   const std::string innerPath = memberPath(level, header.path);
-  const std::string innerForm = driveFormOf(folderForm, name);
-  Level innerLevel{inner, innerPath, innerForm, level.depth + 1, 0, {}, {}, {}};
+  const std::string innerForm = archiveFormOf(folderForm, name);
+  Level innerLevel{inner, innerPath, innerForm, level.depth + 1,          0,
+                   {},    {},        {},        ArchiveFolders(innerForm)};
   listMembers(walk, innerLevel, first, step);
   return true;
 }
 
 void listMember(Walk& walk, Level& level, const MemberHeader& header) {
+  if (header.kind == MemberKind::folder) {
+    std::string path;
+    forEachPart(header.path, [&](std::string_view part) {
+      if (!path.empty()) path += '/';
+      path.append(part);
+    });
+    level.folders.meet(folderFormOf(level, path));
+  }
   if (header.kind != MemberKind::file) return;
   std::string_view name;
   splitMemberPath(header.path, level.memberFolder, name);
   const std::string& folderForm = folderFormOf(level, level.memberFolder);
+  level.folders.meet(folderForm);
   if (walk.settings.openFound && header.encrypted) ++level.encryptedMembers;
   if (walk.settings.openFound && !header.encrypted && !walk.budget.spent() &&
-      listedAsArchive(walk, level, header, folderForm, name))
+      listedAsArchive(walk, level, header, folderForm, name)) {
+    level.folders.rowUnder(folderForm);
     return;
+  }
   std::int64_t size = header.size;
   if (size < 0) {
     // The size follows the data: the member is read through to its end to measure it.
@@ -206,6 +221,13 @@ void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step) {
   // An archive without a row of its own still shows that it was listed.
   if (walk.runs.started() == runsBefore) walk.runs.enter(level.form);
   walk.runs.end();
+  // A folder without rows gets its heading and count at the end, as a folder on disk does.
+  if (!walk.budget.spent()) {
+    for (const std::string& form : level.folders.withoutRows()) {
+      walk.runs.enter(form);
+      walk.runs.end();
+    }
+  }
   if (level.encryptedMembers > 0 && !walk.budget.spent())
     walk.messages.warn("not looked into", level.hostPath,
                        std::to_string(level.encryptedMembers) +
@@ -253,7 +275,7 @@ ArchiveResult listArchive(int descriptor, std::string_view hostPath, std::string
   if (const std::optional<ArchiveResult> unlisted =
           openOnDisk(walk, source, reader, hostPath, first, step))
     return *unlisted;
-  Level level{reader, hostPath, archiveForm, 1, 0, {}, {}, {}};
+  Level level{reader, hostPath, archiveForm, 1, 0, {}, {}, {}, ArchiveFolders(archiveForm)};
   listMembers(walk, level, first, step);
   if (walk.tooLarge > kTooLargeNamed)
     messages.warn("left out", hostPath,

@@ -42,7 +42,7 @@ void listNamedArchive(const std::string& path, const ArchiveSettings& settings, 
     return;
   }
   const ArchiveResult result =
-      listArchive(descriptor, path, driveFormOf(real.get()), settings, runs, messages);
+      listArchive(descriptor, path, archiveFormOf(real.get()), settings, runs, messages);
   ::close(descriptor);
   if (result.outcome == ArchiveOutcome::notArchive)
     messages.warn("cannot read", path,
