@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "list/archive_budget.h"
 #include "list/archive_folders.h"
@@ -112,34 +113,69 @@ void writeRow(Walk& walk, Level& level, const MemberHeader& header, const std::s
   level.folders.rowUnder(folderForm);
 }
 
-// Opens the member as an archive, after its first bytes have said that it may be one; the
-// reasons it cannot be are reported where they are worth a word.
-Opening openMember(Walk& walk, const Level& level, const MemberHeader& header, MemberStream& source,
-                   ArchiveReader& inner) {
-  Sniffed sniffed = sniff(source.peek(kSniffedBytes), source.ended());
-  if (sniffed == Sniffed::needsMore) sniffed = sniff(source.peek(kDiscImageSniffed), true);
-  if (sniffed == Sniffed::noArchive) return source.failed() ? Opening::failed : Opening::notArchive;
-  const bool selfExtractor =
-      sniffed == Sniffed::program && programCarriesArchive(source.peek(kSelfExtractorScan));
-  Opening opening = Opening::failed;
-  if (!source.failed() && sniffed != Sniffed::sevenZip) opening = inner.open();
-  if (sniffed == Sniffed::sevenZip || (opening == Opening::notArchive && selfExtractor)) {
-    walk.messages.warn("listed as a file", memberPath(level, header.path),
-                       "a 7z or self-extracting archive cannot be read inside another archive");
-    return Opening::notArchive;
-  }
+Opening openOrWarn(Walk& walk, const Level& level, const MemberHeader& header,
+                   ArchiveReader& reader) {
+  const Opening opening = reader.open();
   if (opening == Opening::failed && !walk.budget.spent())
-    walk.messages.warn("cannot read", memberPath(level, header.path), inner.errorText());
+    walk.messages.warn("cannot read", memberPath(level, header.path), reader.errorText());
   return opening;
+}
+
+// A member opened as an archive: read as a stream, or held whole in memory.
+struct NestedArchive {
+  NestedArchive(ArchiveReader& outer, DecompressionBudget& budget, std::int64_t size)
+      : stream(outer, budget, size), streamed(stream, budget), held(memory, budget) {}
+  MemberStream stream;
+  MemberInMemory memory;
+  ArchiveReader streamed;
+  ArchiveReader held;
+  ArchiveReader* reader = &streamed;
+};
+
+// What the member's first bytes say it is.
+Sniffed sniffMember(MemberStream& stream) {
+  Sniffed sniffed = sniff(stream.peek(kSniffedBytes), stream.ended());
+  if (sniffed == Sniffed::needsMore) sniffed = sniff(stream.peek(kDiscImageSniffed), true);
+  if (sniffed == Sniffed::program && programCarriesArchive(stream.peek(kSelfExtractorScan)))
+    return Sniffed::sevenZip;  // a self-extractor needs its end before its start as well
+  return sniffed;
+}
+
+// Opens the member as an archive, after its first bytes have said that it may be one: as a
+// stream, or in memory where it needs its end before its start. The reasons it cannot be are
+// reported where they are worth a word.
+Opening openMember(Walk& walk, const Level& level, const MemberHeader& header,
+                   NestedArchive& nested) {
+  const Sniffed sniffed = sniffMember(nested.stream);
+  if (nested.stream.failed()) {
+    if (!walk.budget.spent())
+      walk.messages.warn("cannot read", memberPath(level, header.path), nested.stream.errorText());
+    return Opening::failed;
+  }
+  if (sniffed == Sniffed::noArchive) return Opening::notArchive;
+  if (sniffed != Sniffed::sevenZip) return openOrWarn(walk, level, header, *nested.reader);
+  std::optional<std::string> whole = nested.stream.takeWhole(walk.settings.mostHeldInMemory);
+  if (!whole) {
+    if (!nested.stream.failed())
+      walk.messages.warn("listed as a file", memberPath(level, header.path),
+                         "a 7z or self-extracting archive inside another archive is read up to " +
+                             std::to_string(walk.settings.mostHeldInMemory) + " bytes");
+    else if (!walk.budget.spent())
+      walk.messages.warn("cannot read", memberPath(level, header.path), nested.stream.errorText());
+    return Opening::failed;
+  }
+  nested.memory.hold(std::move(*whole));
+  nested.reader = &nested.held;
+  return openOrWarn(walk, level, header, nested.held);
 }
 
 // Opens the member as an archive inside the level's and lists it in place of the member's row.
 // False when the member is to keep its row.
 bool listedAsArchive(Walk& walk, Level& level, const MemberHeader& header,
                      const std::string& folderForm, std::string_view name) {
-  MemberStream source(level.reader, walk.budget, header.size);
-  ArchiveReader inner(source, walk.budget);
-  if (openMember(walk, level, header, source, inner) != Opening::archive) return false;
+  NestedArchive nested(level.reader, walk.budget, header.size);
+  if (openMember(walk, level, header, nested) != Opening::archive) return false;
+  ArchiveReader& inner = *nested.reader;
   MemberHeader first;
   const Step step = inner.next(first);
   if (step != Step::member) return false;  // no member, or none readable: no archive

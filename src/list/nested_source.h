@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "list/archive_budget.h"
 #include "list/archive_reader.h"
@@ -30,6 +32,9 @@ class MemberStream : public ArchiveSource {
 
   // Whether peek has read the whole member.
   bool ended() const { return ended_; }
+  // The whole member, where it holds at most `most` bytes and can be read; none otherwise.
+  // Read only before any reader reads the stream; the stream is spent after.
+  std::optional<std::string> takeWhole(std::size_t most);
 
   std::int64_t read(const void** block, std::size_t most) override;
   bool failed() const override { return !error_.empty(); }
@@ -46,6 +51,29 @@ class MemberStream : public ArchiveSource {
   std::uint64_t firstReadCost_;    // charged on the first read, then 0
   bool ended_ = false;
   std::string error_;
+};
+
+// A member held in memory whole (taken from a MemberStream, and so charged), read seekably
+// like a file on disk: for the formats that need an archive's end before its start.
+class MemberInMemory : public ArchiveSource {
+ public:
+  // Holds the bytes, read from their start.
+  void hold(std::string bytes) {
+    bytes_ = std::move(bytes);
+    position_ = 0;
+  }
+
+  std::int64_t read(const void** block, std::size_t most) override;
+  bool seekable() const override { return true; }
+  std::int64_t skip(std::int64_t request) override;
+  std::int64_t seek(std::int64_t offset, int whence) override;
+  bool rewind() override;
+  bool failed() const override { return false; }
+  std::string errorText() const override { return "it cannot be read"; }
+
+ private:
+  std::string bytes_;
+  std::size_t position_ = 0;
 };
 
 }  // namespace morvantic::list
