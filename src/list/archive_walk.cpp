@@ -14,6 +14,7 @@
 #include "list/nested_source.h"
 #include "list/row_checks.h"
 #include "list/zip_end_record.h"
+#include "list/zip_table.h"
 
 namespace morvantic::list {
 
@@ -277,6 +278,7 @@ std::optional<ArchiveResult> openOnDisk(Walk& walk, DiskSource& source, ArchiveR
                                         std::string_view hostPath, MemberHeader& first,
                                         Step& step) {
   const ZipEndCheck end = checkZipEnd(source, source.fileSize());
+  if (end.fits) reader.useZipTable(readZipTable(source, end));
   source.rewind();
   const Opening opening =
       reader.open(end.fits ? ZipReading::byDirectory : ZipReading::byLocalHeaders);
