@@ -14,6 +14,7 @@
 #include "list/nested_source.h"
 #include "list/row_checks.h"
 #include "list/zip_end_record.h"
+#include "list/zip_member_start.h"
 #include "list/zip_table.h"
 
 namespace morvantic::list {
@@ -48,6 +49,9 @@ struct Level {
   std::string folderForm;
   std::string memberFolder;  // the current member's folder, as splitMemberPath gives it
   ArchiveFolders folders;
+  // For a ZIP on disk read by its central directory: its members' first bytes, read beside
+  // libarchive.
+  ZipMemberStart* starts = nullptr;
 };
 
 // The parts of a member path that name folders and the file: empty parts and "." are left
@@ -122,6 +126,24 @@ Opening openOrWarn(Walk& walk, const Level& level, const MemberHeader& header,
   return opening;
 }
 
+// Whether the first bytes of a ZIP member on disk, read beside libarchive, say that it can be
+// no archive. False where they cannot be read so (libarchive reads them then).
+bool cannotBeArchive(Level& level) {
+  const ZipTableEntry* entry = level.reader.zipEntry();
+  if (level.starts == nullptr || entry == nullptr) return false;
+  std::optional<std::string_view> first = level.starts->firstBytes(*entry, kSniffedBytes);
+  if (!first) return false;
+  Sniffed sniffed = sniff(*first, first->size() == entry->size);
+  // A member too short to hold a disc image's volume descriptor needs no more looking at.
+  if (sniffed == Sniffed::needsMore && entry->size < kDiscImageSniffed) return true;
+  if (sniffed == Sniffed::needsMore) {
+    first = level.starts->firstBytes(*entry, kDiscImageSniffed);
+    if (!first) return false;
+    sniffed = sniff(*first, true);
+  }
+  return sniffed == Sniffed::noArchive;
+}
+
 // A member opened as an archive: read as a stream, or held whole in memory.
 struct NestedArchive {
   NestedArchive(ArchiveReader& outer, DecompressionBudget& budget, std::int64_t size)
@@ -134,8 +156,11 @@ struct NestedArchive {
 };
 
 // What the member's first bytes say it is.
-Sniffed sniffMember(MemberStream& stream) {
+Sniffed sniffMember(MemberStream& stream, std::int64_t size) {
   Sniffed sniffed = sniff(stream.peek(kSniffedBytes), stream.ended());
+  if (sniffed == Sniffed::needsMore && size >= 0 &&
+      static_cast<std::uint64_t>(size) < kDiscImageSniffed)
+    return Sniffed::noArchive;
   if (sniffed == Sniffed::needsMore) sniffed = sniff(stream.peek(kDiscImageSniffed), true);
   if (sniffed == Sniffed::program && programCarriesArchive(stream.peek(kSelfExtractorScan)))
     return Sniffed::sevenZip;  // a self-extractor needs its end before its start as well
@@ -147,7 +172,7 @@ Sniffed sniffMember(MemberStream& stream) {
 // reported where they are worth a word.
 Opening openMember(Walk& walk, const Level& level, const MemberHeader& header,
                    NestedArchive& nested) {
-  const Sniffed sniffed = sniffMember(nested.stream);
+  const Sniffed sniffed = sniffMember(nested.stream, header.size);
   if (nested.stream.failed()) {
     if (!walk.budget.spent())
       walk.messages.warn("cannot read", memberPath(level, header.path), nested.stream.errorText());
@@ -174,6 +199,7 @@ Opening openMember(Walk& walk, const Level& level, const MemberHeader& header,
 // False when the member is to keep its row.
 bool listedAsArchive(Walk& walk, Level& level, const MemberHeader& header,
                      const std::string& folderForm, std::string_view name) {
+  if (cannotBeArchive(level)) return false;
   NestedArchive nested(level.reader, walk.budget, header.size);
   if (openMember(walk, level, header, nested) != Opening::archive) return false;
   ArchiveReader& inner = *nested.reader;
@@ -313,7 +339,9 @@ ArchiveResult listArchive(int descriptor, std::string_view hostPath, std::string
   if (const std::optional<ArchiveResult> unlisted =
           openOnDisk(walk, source, reader, hostPath, first, step))
     return *unlisted;
+  ZipMemberStart starts(source);
   Level level{reader, hostPath, archiveForm, 1, 0, {}, {}, {}, ArchiveFolders(archiveForm)};
+  level.starts = &starts;
   listMembers(walk, level, first, step);
   if (walk.tooLarge > kTooLargeNamed)
     messages.warn("left out", hostPath,
