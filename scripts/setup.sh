@@ -5,12 +5,13 @@
 # `make` and `git` come first, by hand. An ordinary user needs sudo rights.
 set -euo pipefail
 
-# libarchive-dev: morvantic-list reads archives and disc images through libarchive.
-run_packages=(cmake ninja-build g++ libncurses-dev libarchive-dev)
+# libarchive-dev: morvantic-list reads archives and disc images through libarchive; zlib1g-dev:
+# it inflates the first bytes of a ZIP's members itself.
+run_packages=(cmake ninja-build g++ libncurses-dev libarchive-dev zlib1g-dev)
 # zip: the tests make ZIPs without the UTC field with Info-ZIP's zip; libarchive-tools (bsdtar)
 # and xorriso: the archive bench compares with bsdtar on an image that xorriso makes.
 test_packages=(libgtest-dev libbenchmark-dev tmux clang libclang-rt-14-dev clang-format clang-tidy
-  groff-base librsvg2-bin libxml2-utils zlib1g-dev xvfb xterm xdotool x11-apps cups-daemon
+  groff-base librsvg2-bin libxml2-utils xvfb xterm xdotool x11-apps cups-daemon
   cups-client zip libarchive-tools xorriso)
 
 case ${1:-test} in
