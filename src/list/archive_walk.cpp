@@ -11,7 +11,7 @@
 #include "list/disk_source.h"
 #include "list/listing_lines.h"
 #include "list/member_opening.h"
-#include "list/row_checks.h"
+#include "list/row_date.h"
 #include "list/zip_end_record.h"
 #include "list/zip_member_start.h"
 #include "list/zip_table.h"
@@ -106,7 +106,7 @@ void writeRow(Walk& walk, Level& level, const MemberHeader& header, const std::s
     return;
   }
   std::string whyLeftOut;
-  const std::optional<RowDate> date = rowDateFor(size, header.modified, whyLeftOut);
+  const std::optional<RowDate> date = rowDateOfFile(size, header.modified, whyLeftOut);
   if (!date) {
     if (size < kFirstSizeTooLarge || ++walk.tooLarge <= kTooLargeNamed)
       walk.messages.warn("left out", memberPath(level, header.path), whyLeftOut);
@@ -119,8 +119,8 @@ void writeRow(Walk& walk, Level& level, const MemberHeader& header, const std::s
 
 // Opens the member as an archive inside the level's and lists it in place of the member's row.
 // False when the member is to keep its row.
-bool listedAsArchive(Walk& walk, Level& level, const MemberHeader& header,
-                     const std::string& folderForm, std::string_view name) {
+bool listedMemberAsArchive(Walk& walk, Level& level, const MemberHeader& header,
+                           const std::string& folderForm, std::string_view name) {
   if (level.starts != nullptr && cannotBeArchive(level.reader, *level.starts)) return false;
   NestedArchive nested(level.reader, walk.budget, header.size);
   if (nested.open(walk.messages, walk.settings.mostHeldInMemory, level.hostPath, header.path) !=
@@ -161,7 +161,7 @@ void listMember(Walk& walk, Level& level, const MemberHeader& header) {
   level.folders.meet(folderForm);
   if (walk.settings.openFound && header.encrypted) ++level.encryptedMembers;
   if (walk.settings.openFound && !header.encrypted && !walk.budget.spent() &&
-      listedAsArchive(walk, level, header, folderForm, name)) {
+      listedMemberAsArchive(walk, level, header, folderForm, name)) {
     level.folders.rowUnder(folderForm);
     return;
   }
