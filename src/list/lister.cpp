@@ -49,7 +49,7 @@ void listNamedArchive(const std::string& path, const ArchiveSettings& settings, 
     return;
   }
   const ArchiveResult result =
-      listArchive(file.get(), path, driveFormOf(real.path), settings, runs, messages);
+      listArchive(file.get(), path, archiveFormOf(real.path), settings, runs, messages);
   if (result.outcome == ArchiveOutcome::notArchive)
     messages.warn("cannot read", path, kNeitherFolderNorArchive);
   else if (result.outcome == ArchiveOutcome::unreadable)
