@@ -19,6 +19,8 @@ struct ArchiveSettings {
   // Open the archives found in folders and inside archives, and list their members in place of
   // their rows.
   bool openFound = false;
+  // List every folder of a disk image, not only its first.
+  bool recursive = false;
   int mostNested = kMostNestedArchives;
   std::uint64_t budget = kDecompressionBudget;
 };

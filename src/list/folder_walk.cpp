@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "list/archive_walk.h"
+#include "list/file_as_folder.h"
 #include "list/folder_entries.h"
 #include "list/listing_lines.h"
 #include "list/row_checks.h"
@@ -179,7 +180,8 @@ bool FolderWalk::listedAsArchive(int folder, std::string_view name) {
   if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
   std::string form = form_;
   appendFolderPart(form, name);
-  return listArchive(file.get(), pathOf(name), form, settings_.archives, runs_, messages_)
+  return listFileAsFolder(file.get(), pathOf(name), form, MetAs::found, settings_.archives, runs_,
+                          messages_)
              .outcome == ArchiveOutcome::listed;
 }
 

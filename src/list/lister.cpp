@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "list/archive_walk.h"
+#include "list/file_as_folder.h"
 #include "list/folder_walk.h"
 #include "list/heading_runs.h"
 #include "list/list_messages.h"
@@ -41,8 +42,8 @@ void listNamedArchive(const std::string& path, const ArchiveSettings& settings, 
     messages.warn("cannot read", path, error);
     return;
   }
-  const ArchiveResult result =
-      listArchive(descriptor, path, driveFormOf(real.get()), settings, runs, messages);
+  const ArchiveResult result = listFileAsFolder(descriptor, path, driveFormOf(real.get()),
+                                                MetAs::named, settings, runs, messages);
   ::close(descriptor);
   if (result.outcome == ArchiveOutcome::notArchive)
     messages.warn("cannot read", path,
@@ -60,6 +61,7 @@ int runLister(const ListOptions& options, int outputDescriptor, int messageDescr
   FolderWalkSettings settings;
   settings.recursive = options.recursive;
   settings.archives.openFound = options.archives;
+  settings.archives.recursive = options.recursive;
   for (const std::string& path : options.paths) {
     if (isRegularFile(path))
       listNamedArchive(path, settings.archives, runs, messages);

@@ -15,4 +15,9 @@ namespace morvantic::list {
 // a date that listedDate refuses.
 std::optional<RowDate> rowDateFor(std::int64_t size, std::time_t modified, std::string& whyLeftOut);
 
+// The same for a date that the disk stores as a wall-clock time without a zone (FAT), written
+// as stored whatever the zone; none stands for a stored date that is out of its fields' ranges.
+std::optional<RowDate> rowDateFor(std::int64_t size, const std::optional<RowDate>& stored,
+                                  std::string& whyLeftOut);
+
 }  // namespace morvantic::list
