@@ -4,8 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "list/archive_budget.h"
 #include "list/archive_reader.h"
+#include "list/archive_sniffer.h"
+#include "list/disk_source.h"
 #include "list/listing_lines.h"
+#include "list/nested_source.h"
 #include "list/row_checks.h"
 
 namespace morvantic::list {
@@ -97,23 +101,32 @@ void writeRow(Walk& walk, const Level& level, const MemberHeader& header,
   walk.runs.row(listedName(name), size, *date);
 }
 
+// Opens the member as an archive, after its first bytes have said that it may be one; the
+// reasons it cannot be are reported where they are worth a word.
+Opening openMember(Walk& walk, const Level& level, const MemberHeader& header, MemberStream& source,
+                   ArchiveReader& inner) {
+  const Sniffed sniffed = sniff(source.peek(kSniffedBytes));
+  const bool selfExtractor =
+      sniffed == Sniffed::program && programCarriesArchive(source.peek(kSelfExtractorScan));
+  Opening opening = Opening::failed;
+  if (!source.failed() && sniffed != Sniffed::sevenZip) opening = inner.open();
+  if (sniffed == Sniffed::sevenZip || (opening == Opening::notArchive && selfExtractor)) {
+    walk.messages.warn("listed as a file", memberPath(level, header.path),
+                       "a 7z or self-extracting archive cannot be read inside another archive");
+    return Opening::notArchive;
+  }
+  if (opening == Opening::failed && !walk.budget.spent())
+    walk.messages.warn("cannot read", memberPath(level, header.path), inner.errorText());
+  return opening;
+}
+
 // Opens the member as an archive inside the level's and lists it in place of the member's row.
 // False when the member is to keep its row.
 bool listedAsArchive(Walk& walk, Level& level, const MemberHeader& header,
                      const std::string& folderForm, std::string_view name) {
-  ArchiveReader inner(level.reader, walk.budget);
-  const Opening opening = inner.open();
-  if (opening == Opening::notReadableNested) {
-    walk.messages.warn("listed as a file", memberPath(level, header.path),
-                       "a 7z or self-extracting archive cannot be read inside another archive");
-    return false;
-  }
-  if (opening == Opening::failed) {
-    if (!walk.budget.spent())
-      walk.messages.warn("cannot read", memberPath(level, header.path), inner.errorText());
-    return false;
-  }
-  if (opening != Opening::archive) return false;
+  MemberStream source(level.reader, walk.budget);
+  ArchiveReader inner(source, walk.budget);
+  if (openMember(walk, level, header, source, inner) != Opening::archive) return false;
   MemberHeader first;
   const Step step = inner.next(first);
   if (step != Step::member) return false;  // no member, or none readable: no archive
@@ -143,15 +156,14 @@ void listMember(Walk& walk, Level& level, const MemberHeader& header) {
   std::int64_t size = header.size;
   if (size < 0) {
     // The size follows the data: the member is read through to its end to measure it.
-    const std::int64_t rest = level.reader.readThrough();
-    if (rest < 0) {
+    if (level.reader.readThrough() < 0) {
       if (!walk.budget.spent())
         walk.messages.warn("left out", memberPath(level, header.path),
                            "its size is not in the archive's table and its data cannot be read: " +
                                level.reader.errorText());
       return;
     }
-    size = static_cast<std::int64_t>(level.reader.takenFromMember()) + rest;
+    size = static_cast<std::int64_t>(level.reader.memberBytesRead());
   }
   writeRow(walk, level, header, folderForm, name, size);
 }
@@ -188,7 +200,8 @@ ArchiveResult listArchive(int descriptor, std::string_view hostPath, std::string
                           const ArchiveSettings& settings, HeadingRuns& runs,
                           ListMessages& messages) {
   Walk walk{settings, runs, messages, DecompressionBudget(settings.budget)};
-  ArchiveReader reader(descriptor, walk.budget);
+  DiskSource source(descriptor);
+  ArchiveReader reader(source, walk.budget);
   const Opening opening = reader.open();
   if (opening == Opening::failed) return {ArchiveOutcome::unreadable, reader.errorText()};
   if (opening != Opening::archive) return {};
