@@ -9,6 +9,7 @@
 #include "list/archive_sniffer.h"
 #include "list/disk_source.h"
 #include "list/listing_lines.h"
+#include "list/member_image.h"
 #include "list/nested_source.h"
 #include "list/row_checks.h"
 
@@ -125,6 +126,10 @@ Opening openMember(Walk& walk, const Level& level, const MemberHeader& header, M
 bool listedAsArchive(Walk& walk, Level& level, const MemberHeader& header,
                      const std::string& folderForm, std::string_view name) {
   MemberStream source(level.reader, walk.budget);
+  const MemberImage image =
+      listMemberImage(source, memberPath(level, header.path), driveFormOf(folderForm, name),
+                      level.depth + 1, walk.settings, walk.budget, walk.runs, walk.messages);
+  if (image != MemberImage::noImage) return image == MemberImage::listed;
   ArchiveReader inner(source, walk.budget);
   if (openMember(walk, level, header, source, inner) != Opening::archive) return false;
   MemberHeader first;

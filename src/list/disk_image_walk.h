@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "list/archive_reader.h"
+#include "list/archive_budget.h"
 #include "list/archive_walk.h"
 #include "list/disk_image.h"
 #include "list/heading_runs.h"

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "list/archive_budget.h"
+#include "list/archive_walk.h"
+#include "list/heading_runs.h"
+#include "list/list_messages.h"
+#include "list/nested_source.h"
+
+namespace morvantic::list {
+
+// What became of a member whose first bytes were looked at as a disk image's.
+enum class MemberImage {
+  noImage,  // its first bytes show no disk image: it may be an archive
+  keptRow,  // a disk image that is not listed (a container, too large, too deep, unreadable)
+  listed,   // listed in place of its row
+};
+
+// Looks at the member's first bytes (which stay in the stream for any reader after) and, where
+// they show a raw disk image, reads the member into memory (at most kLargestImageInMemory,
+// charged to the budget through the stream) and lists it through The Sleuth Kit as the folder
+// `form`, `depth` levels deep, its files named `hostPath/...` in warnings. A VHD, VMDK or EWF
+// container, a larger image and one too deep keep their row, with a warning.
+MemberImage listMemberImage(MemberStream& member, std::string_view hostPath, std::string_view form,
+                            int depth, const ArchiveSettings& settings, DecompressionBudget& budget,
+                            HeadingRuns& runs, ListMessages& messages);
+
+}  // namespace morvantic::list
