@@ -95,6 +95,22 @@ struct FatEntries {
   }
 };
 
+// No folder holds more than this (a FAT folder holds 65,536 entries of 32 bytes at most): the
+// library would take time that grows with the square of a larger one's blocks.
+constexpr TSK_OFF_T kLargestFolder = TSK_OFF_T{32} << 20;
+
+// Why the folder is not to be read, where its stored size is larger than the image or than
+// any folder; empty where it may be read. Only the folder's own record is read for this.
+std::string folderTooLarge(TSK_FS_INFO* fs, TSK_INUM_T number) {
+  tsk_error_reset();
+  const File folder(tsk_fs_file_open_meta(fs, nullptr, number));
+  if (!folder || folder->meta == nullptr) return {};  // the folder's reading says why
+  const TSK_OFF_T size = folder->meta->size;
+  if (size <= std::min(kLargestFolder, fs->img_info->size)) return {};
+  return "its stored size of " + std::to_string(size) + " bytes is larger than " +
+         (size > fs->img_info->size ? "the image" : "any folder");
+}
+
 // A folder waiting to be listed.
 struct PendingFolder {
   TSK_INUM_T number;
@@ -123,6 +139,7 @@ class ImageWalk {
   bool listedAsImage(TSK_FS_FILE* file, const std::string& path, const std::string& form);
   std::string messagePath(const std::string& path) const {
     std::string joined(place_.hostPath);
+    if (path.empty()) return joined;
     joined += '/';
     joined += path;
     return joined;
@@ -136,6 +153,7 @@ class ImageWalk {
   FatEntries fat_;
   std::unordered_set<TSK_INUM_T> visited_;
   std::uint64_t entriesLeft_ = 0;  // how many more entries this file system may give
+  std::string rootWhy_;            // why the last root folder could not be read
 };
 
 ArchiveResult ImageWalk::run(TSK_IMG_INFO* image, ImageKind kind) {
@@ -151,7 +169,7 @@ ArchiveResult ImageWalk::run(TSK_IMG_INFO* image, ImageKind kind) {
     return {ArchiveOutcome::unreadable, imageErrorText("no file system in it can be read")};
   }
   if (!listFileSystem(fs.get(), std::string(place_.form), {}))
-    return {ArchiveOutcome::unreadable, imageErrorText("its root folder cannot be read")};
+    return {ArchiveOutcome::unreadable, "its root folder cannot be read: " + rootWhy_};
   return {ArchiveOutcome::listed, {}};
 }
 
@@ -181,7 +199,11 @@ ArchiveResult ImageWalk::listPartitions(TSK_IMG_INFO* image) {
     FileSystem fs(tsk_fs_open_vol(part, TSK_FS_TYPE_DETECT));
     if (!fs || TSK_FS_TYPE_ISISO9660(fs->ftype)) continue;
     const std::string partPath = std::to_string(number);
-    if (listFileSystem(fs.get(), driveFormOf(place_.form, partPath), partPath)) ++listed;
+    if (listFileSystem(fs.get(), driveFormOf(place_.form, partPath), partPath))
+      ++listed;
+    else
+      messages_.warn("cannot read", messagePath(partPath),
+                     "its root folder cannot be read: " + rootWhy_);
   }
   if (listed == 0)
     return {ArchiveOutcome::unreadable,
@@ -221,13 +243,20 @@ bool ImageWalk::listFolder(TSK_FS_INFO* fs, const PendingFolder& folder,
     messages_.warn("left out folder", where, "it is listed already: the image's folders loop");
     return true;
   }
+  const bool root = folder.number == fs->root_inum;
+  // A root that cannot be read leaves the file system to be reported as a whole.
+  if (std::string why = folderTooLarge(fs, folder.number); !why.empty()) {
+    if (!root) messages_.warn("cannot read folder", where, why);
+    rootWhy_ = std::move(why);
+    return !root;
+  }
   tsk_error_reset();
   Folder entries(tsk_fs_dir_open_meta(fs, folder.number));
   if (!entries) {
-    // A root that cannot be read leaves the image to be reported as a whole.
-    if (folder.number != fs->root_inum)
-      messages_.warn("cannot read folder", where, imageErrorText("it cannot be read"));
-    return false;
+    std::string why = imageErrorText("it cannot be read");
+    if (!root) messages_.warn("cannot read folder", where, why);
+    rootWhy_ = std::move(why);
+    return !root;
   }
   const std::uint64_t runsBefore = runs_.started();
   const std::size_t count = tsk_fs_dir_getsize(entries.get());
@@ -324,7 +353,8 @@ void ImageWalk::writeRow(const PendingFolder& folder, const std::string& path,
 // of its row. False when it keeps its row.
 bool ImageWalk::listedAsImage(TSK_FS_FILE* file, const std::string& path, const std::string& form) {
   const TSK_OFF_T size = file->meta->size;
-  if (size < 512 || budget_.spent()) return false;
+  // A file larger than the image around it is a damaged image's, and no image to read.
+  if (size < 512 || size > file->fs_info->img_info->size || budget_.spent()) return false;
   std::string first(kImageSniffBytes, '\0');
   const ssize_t n =
       tsk_fs_file_read(file, 0, first.data(), first.size(), TSK_FS_FILE_READ_FLAG_NONE);
