@@ -1,7 +1,5 @@
 #include "list/fat_entry.h"
 
-#include "platform/core/code_page_437.h"
-
 namespace morvantic::list {
 
 namespace {
@@ -29,7 +27,9 @@ std::string rowPart(std::string_view part, bool first) {
       out += '_';
       continue;
     }
-    out += static_cast<char>(cp437Capital(code));
+    // Small letters a to z are capitals in a row whatever the flags say; the code page's own
+    // letters above 127 are kept as stored, byte for byte.
+    out += static_cast<char>(code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code);
   }
   return out;
 }

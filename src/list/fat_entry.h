@@ -24,10 +24,10 @@ FatEntryKind fatEntryKind(std::string_view entry);
 
 // The short entry's name as a row shows it: the 8 name bytes and the 3 extension bytes without
 // their padding, joined by a point where there is an extension. A first byte 05 stands for E5.
-// Each byte is taken as code page 437, in capitals whatever the entry's lower-case flags say;
-// a byte a row cannot carry (the control codes 0 to 31 and 127, and 255) becomes "_", and
-// blanks and points inside a part are left out, as in every row name. A name with no byte left
-// is "_".
+// Each byte is taken as stored (code page 437), byte for byte, with a to z in capitals whatever
+// the entry's lower-case flags say; a byte a row cannot carry (the control codes 0 to 31 and 127,
+// and 255) becomes "_", and blanks and points inside a part are left out, as in every row name. A
+// name with no byte left is "_".
 std::string shortEntryName(std::string_view entry);
 
 // The size the short entry stores.
