@@ -56,6 +56,7 @@ std::uint32_t little32(const std::array<char, 512>& bytes, std::size_t at) {
 struct FatEntries {
   std::uint64_t firstSector = 0;
   std::uint32_t sectorSize = 0;
+  std::uint32_t rootCluster = 0;  // FAT32's; 0, as subfolders' entries name it, elsewhere
 
   bool read(TSK_FS_INFO* fs) {
     std::array<char, 512> boot{};
@@ -72,7 +73,10 @@ struct FatEntries {
     sectorSize = little16(boot, 11);
     if (sectorSize < 512 || sectorSize % 32 != 0) return false;
     std::uint32_t fatSectors = little16(boot, 22);
-    if (fatSectors == 0) fatSectors = little32(boot, 36);
+    if (fatSectors == 0) {
+      fatSectors = little32(boot, 36);
+      rootCluster = little32(boot, 44);
+    }
     firstSector =
         little16(boot, 14) + std::uint64_t{static_cast<unsigned char>(boot[16])} * fatSectors;
     return true;
@@ -111,9 +115,17 @@ std::string folderTooLarge(TSK_FS_INFO* fs, TSK_INUM_T number) {
          (size > fs->img_info->size ? "the image" : "any folder");
 }
 
+// The identity of a FAT folder whose data starts at the cluster.
+std::uint64_t clusterIdentity(std::uint32_t cluster) {
+  return std::uint64_t{1} << 63 | cluster;
+}
+
 // A folder waiting to be listed.
 struct PendingFolder {
   TSK_INUM_T number;
+  // What tells the folder from every other: on FAT the first cluster of its data (two entries
+  // that point at one cluster are one folder), elsewhere its number.
+  std::uint64_t identity;
   std::string form;
   std::string path;  // inside the image, for messages
 };
@@ -151,7 +163,7 @@ class ImageWalk {
   HeadingRuns& runs_;
   ListMessages& messages_;
   FatEntries fat_;
-  std::unordered_set<TSK_INUM_T> visited_;
+  std::unordered_set<std::uint64_t> visited_;
   std::uint64_t entriesLeft_ = 0;  // how many more entries this file system may give
   std::string rootWhy_;            // why the last root folder could not be read
 };
@@ -221,7 +233,9 @@ bool ImageWalk::listFileSystem(TSK_FS_INFO* fs, const std::string& form, const s
   // are a damaged image's, which is read no further.
   entriesLeft_ = static_cast<std::uint64_t>(std::max<TSK_OFF_T>(0, fs->img_info->size)) / 8 + 4096;
   std::vector<PendingFolder> pending;
-  pending.push_back({fs->root_inum, form, path});
+  const std::uint64_t rootIdentity =
+      TSK_FS_TYPE_ISFAT(fs->ftype) ? clusterIdentity(fat_.rootCluster) : fs->root_inum;
+  pending.push_back({fs->root_inum, rootIdentity, form, path});
   bool rootRead = false;
   for (bool first = true; !pending.empty(); first = false) {
     const PendingFolder folder = std::move(pending.back());
@@ -239,7 +253,7 @@ bool ImageWalk::listFileSystem(TSK_FS_INFO* fs, const std::string& form, const s
 bool ImageWalk::listFolder(TSK_FS_INFO* fs, const PendingFolder& folder,
                            std::vector<PendingFolder>& subfolders) {
   const std::string where = messagePath(folder.path);
-  if (!visited_.insert(folder.number).second) {
+  if (!visited_.insert(folder.identity).second) {
     messages_.warn("left out folder", where, "it is listed already: the image's folders loop");
     return true;
   }
@@ -308,6 +322,7 @@ void ImageWalk::listEntry(TSK_FS_INFO* fs, const PendingFolder& folder, TSK_FS_F
   std::string partName = folderPartName(file->name->name);
   std::optional<RowDate> stored;
   bool storedDate = false;
+  std::uint64_t identity = meta->addr;
   if (TSK_FS_TYPE_ISFAT(fs->ftype)) {
     const std::optional<std::string> entry = fat_.entryOf(fs, meta->addr);
     if (fs->ftype == TSK_FS_TYPE_EXFAT) {
@@ -322,12 +337,13 @@ void ImageWalk::listEntry(TSK_FS_INFO* fs, const PendingFolder& folder, TSK_FS_F
                (isFolder || shortEntrySize(*entry) == static_cast<std::uint64_t>(meta->size))) {
       rowName = shortEntryName(*entry);
       partName = rowName;
+      identity = clusterIdentity(shortEntryCluster(*entry));
       stored = shortEntryDate(*entry);
       storedDate = true;
     }
   }
   if (isFolder) {
-    subfolders.push_back({meta->addr, folder.form + '\\' + partName, std::move(path)});
+    subfolders.push_back({meta->addr, identity, folder.form + '\\' + partName, std::move(path)});
     return;
   }
   std::string form = folder.form;

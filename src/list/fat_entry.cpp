@@ -59,6 +59,11 @@ std::string shortEntryName(std::string_view entry) {
   return extension.empty() ? name : name + '.' + extension;
 }
 
+std::uint32_t shortEntryCluster(std::string_view entry) {
+  return static_cast<std::uint32_t>(little16(entry, 26)) |
+         static_cast<std::uint32_t>(little16(entry, 20)) << 16;
+}
+
 std::uint32_t shortEntrySize(std::string_view entry) {
   return static_cast<std::uint32_t>(little16(entry, 28)) |
          static_cast<std::uint32_t>(little16(entry, 30)) << 16;

@@ -30,6 +30,9 @@ FatEntryKind fatEntryKind(std::string_view entry);
 // name with no byte left is "_".
 std::string shortEntryName(std::string_view entry);
 
+// The first cluster of the short entry's data (its high word is FAT32's).
+std::uint32_t shortEntryCluster(std::string_view entry);
+
 // The size the short entry stores.
 std::uint32_t shortEntrySize(std::string_view entry);
 

@@ -123,6 +123,7 @@ inline bool makeFatImage(const std::string& folder, const std::string& image, lo
                       folder))
       return false;
   }
+  std::filesystem::remove_all(stage);
   return true;
 }
 
