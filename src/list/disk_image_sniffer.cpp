@@ -1,5 +1,6 @@
 #include "list/disk_image_sniffer.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -81,11 +82,11 @@ ImageKind sniffFirstBytes(std::string_view first) {
 }
 
 ImageKind sniffImage(ImageBytes& bytes) {
-  std::string first(kImageSniffBytes, '\0');
+  std::array<char, kImageSniffBytes> first;
   const std::int64_t n = bytes.readAt(0, first.data(), first.size());
-  if (n <= 0) return ImageKind::none;
-  first.resize(static_cast<std::size_t>(n));
-  const ImageKind kind = sniffFirstBytes(first);
+  // No image is shorter than its first sector.
+  if (n < static_cast<std::int64_t>(kSector)) return ImageKind::none;
+  const ImageKind kind = sniffFirstBytes({first.data(), static_cast<std::size_t>(n)});
   if (kind != ImageKind::partitioned) return kind;
   // The first volume descriptor of a CD-ROM image lies at sector 16 of 2048 bytes.
   constexpr std::int64_t kDiscSignatureAt = 16 * 2048 + 1;

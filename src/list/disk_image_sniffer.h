@@ -18,7 +18,7 @@ enum class ImageKind {
 };
 
 // How many first bytes sniffFirstBytes looks at.
-inline constexpr std::size_t kImageSniffBytes = 4096;
+inline constexpr std::size_t kImageSniffBytes = 2048;
 
 // Whether the kind is a container, whose bytes are not the disk's own.
 inline bool isContainer(ImageKind kind) {

@@ -9,9 +9,14 @@
 
 namespace morvantic::list {
 
-DescriptorBytes::DescriptorBytes(int descriptor) : descriptor_(descriptor) {
-  struct stat status {};
-  if (::fstat(descriptor, &status) == 0) size_ = status.st_size;
+DescriptorBytes::DescriptorBytes(int descriptor) : descriptor_(descriptor) {}
+
+std::int64_t DescriptorBytes::size() const {
+  if (size_ < 0) {
+    struct stat status {};
+    size_ = ::fstat(descriptor_, &status) == 0 ? status.st_size : 0;
+  }
+  return size_;
 }
 
 std::int64_t DescriptorBytes::readAt(std::int64_t offset, char* into, std::size_t length) {

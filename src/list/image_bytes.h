@@ -27,13 +27,15 @@ class DescriptorBytes : public ImageBytes {
  public:
   explicit DescriptorBytes(int descriptor);
 
-  std::int64_t size() const override { return size_; }
+  // The file's length, asked of the host once, when first needed: a file that is no image is
+  // only sniffed.
+  std::int64_t size() const override;
   std::int64_t readAt(std::int64_t offset, char* into, std::size_t length) override;
   std::string errorText() const override;
 
  private:
   int descriptor_;
-  std::int64_t size_ = 0;
+  mutable std::int64_t size_ = -1;
   int error_ = 0;
 };
 
