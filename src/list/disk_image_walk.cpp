@@ -170,7 +170,7 @@ class ImageWalk {
 
 ArchiveResult ImageWalk::run(TSK_IMG_INFO* image, ImageKind kind) {
   if (kind != ImageKind::fileSystem) {
-    const ArchiveResult partitions = listPartitions(image);
+    ArchiveResult partitions = listPartitions(image);
     if (partitions.outcome != ArchiveOutcome::notArchive) return partitions;
   }
   tsk_error_reset();

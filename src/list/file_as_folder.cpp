@@ -33,8 +33,7 @@ ArchiveResult listFileAsFolder(int descriptor, const std::string& hostPath, std:
   DescriptorBytes bytes(descriptor);
   const ImageKind kind = sniffImage(bytes);
   if (kind != ImageKind::none) {
-    const ArchiveResult result =
-        listDiskImage(bytes, kind, hostPath, form, settings, runs, messages);
+    ArchiveResult result = listDiskImage(bytes, kind, hostPath, form, settings, runs, messages);
     if (result.outcome == ArchiveOutcome::unreadable && metAs == MetAs::found)
       messages.warn("listed as a file", hostPath, result.why);
     // A partition table that no volume reader accepts is left to the archive reader.
