@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ArchiveSettings settings;
     settings.openFound = true;
     settings.recursive = true;
-    settings.budget = std::uint64_t{64} << 20;
+    settings.leastBudget = std::uint64_t{64} << 20;
     listFileAsFolder(image, "fuzz.img", kImageForm, MetAs::named, settings, runs, warnings);
     output.flush();
   }

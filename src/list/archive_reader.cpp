@@ -50,12 +50,14 @@ bool ArchiveReader::start(ZipReading zip) {
     archive_read_set_skip_callback(archive_, &ArchiveReader::skipBytes);
   }
   filterOutputCharged_ = 0;
-  opened_ = archive_read_open1(archive_) == ARCHIVE_OK;
+  const int result = archive_read_open1(archive_);
+  if (result == ARCHIVE_WARN) noteWarning();
+  opened_ = result == ARCHIVE_OK || result == ARCHIVE_WARN;
   return opened_;
 }
 
-Opening ArchiveReader::open() {
-  if (start(ZipReading::byDirectory)) return Opening::archive;
+Opening ArchiveReader::open(ZipReading zip) {
+  if (start(zip)) return Opening::archive;
   return archive_ == nullptr || source_.failed() || budget_.spent() ? Opening::failed
                                                                     : Opening::notArchive;
 }
@@ -78,6 +80,9 @@ Step ArchiveReader::next(MemberHeader& header) {
   if (result == ARCHIVE_EOF) return Step::end;
   if (result == ARCHIVE_FAILED) return Step::memberFailed;
   if (result != ARCHIVE_OK && result != ARCHIVE_WARN) return Step::failed;
+  if (result == ARCHIVE_WARN) noteWarning();
+  // A filter may have decompressed much without asking for input, when its input ended.
+  if (!chargeFilterOutput()) return Step::failed;
   const char* utf8 = archive_entry_pathname_utf8(entry);
   const char* own = utf8 != nullptr ? utf8 : archive_entry_pathname(entry);
   header.path.assign(own != nullptr ? own : "");
@@ -91,6 +96,12 @@ Step ArchiveReader::next(MemberHeader& header) {
 
 std::int64_t ArchiveReader::readData(char* into, std::size_t size) {
   const la_ssize_t n = archive_read_data(archive_, into, size);
+  // A warning (such as a check sum that does not match) comes at the end of the data, and
+  // comes again if asked again: the data ends there.
+  if (n == ARCHIVE_WARN) {
+    noteWarning();
+    return 0;
+  }
   if (n > 0) memberBytesRead_ += static_cast<std::uint64_t>(n);
   return n < 0 ? -1 : n;
 }
@@ -110,6 +121,12 @@ std::string ArchiveReader::errorText() const {
   if (source_.failed()) return source_.errorText();
   const char* text = archive_ != nullptr ? archive_error_string(archive_) : nullptr;
   return text != nullptr && *text != '\0' ? text : "it cannot be read";
+}
+
+void ArchiveReader::noteWarning() {
+  const char* text = archive_error_string(archive_);
+  if (!warning_.empty()) warning_ += "; ";
+  warning_ += text != nullptr && *text != '\0' ? text : "libarchive gives a warning without a text";
 }
 
 // What came out of this reader's compression filters since the last look is charged.

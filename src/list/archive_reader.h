@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "list/archive_budget.h"
 #include "list/archive_formats.h"
@@ -53,7 +54,7 @@ class ArchiveReader {
   ArchiveReader& operator=(const ArchiveReader&) = delete;
 
   // Detects the format from the first bytes and opens the archive; call once.
-  Opening open();
+  Opening open(ZipReading zip = ZipReading::byDirectory);
   // Opens a ZIP again from its first byte by its local headers alone, for one whose central
   // directory cannot be read. False when the archive is no ZIP, its source cannot go back to
   // its start, or that fails too.
@@ -61,7 +62,8 @@ class ArchiveReader {
 
   Step next(MemberHeader& header);
   // Reads up to `size` bytes of the current member's data into `into`: their count, 0 at its
-  // end, -1 when the data cannot be read (errorText() says why).
+  // end (also where libarchive warns, takeWarning), -1 when the data cannot be read
+  // (errorText() says why).
   std::int64_t readData(char* into, std::size_t size);
   // Reads the rest of the current member's data and gives its length, or -1 when the data
   // cannot be read (errorText() says why) or the budget is spent.
@@ -70,6 +72,9 @@ class ArchiveReader {
   std::uint64_t memberBytesRead() const { return memberBytesRead_; }
 
   std::string errorText() const;
+  // What libarchive warned of since the last call (while opening, reading a header or data),
+  // or nothing; each warning is given once.
+  std::string takeWarning() { return std::exchange(warning_, {}); }
 
  private:
   static la_ssize_t readBlock(struct archive*, void* self, const void** block);
@@ -78,6 +83,7 @@ class ArchiveReader {
 
   bool start(ZipReading zip);
   bool chargeFilterOutput();
+  void noteWarning();
   std::size_t sliceSize() const;
 
   struct archive* archive_ = nullptr;
@@ -86,6 +92,7 @@ class ArchiveReader {
   std::uint64_t filterOutputCharged_ = 0;
   std::uint64_t memberBytesRead_ = 0;
   bool opened_ = false;  // the filters and the format are chosen
+  std::string warning_;
 };
 
 }  // namespace morvantic::list

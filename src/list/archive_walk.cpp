@@ -3,8 +3,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "list/archive_budget.h"
+#include "list/archive_folders.h"
 #include "list/archive_reader.h"
 #include "list/archive_sniffer.h"
 #include "list/disk_source.h"
@@ -12,6 +14,7 @@
 #include "list/member_image.h"
 #include "list/nested_source.h"
 #include "list/row_checks.h"
+#include "list/zip_end_record.h"
 
 namespace morvantic::list {
 
@@ -20,11 +23,17 @@ namespace {
 // After this many members in a row whose headers cannot be read, the archive counts as lost.
 constexpr int kMostFailedHeadersInARow = 64;
 
+// Of the members too large for a row, this many are named in a warning each; the others of
+// the same archive on disk are counted in one warning, so that a bomb of many writes a few
+// lines.
+constexpr std::uint64_t kTooLargeNamed = 4;
+
 struct Walk {
   const ArchiveSettings& settings;
   HeadingRuns& runs;
   ListMessages& messages;
   DecompressionBudget budget;
+  std::uint64_t tooLarge = 0;  // members left out as too large for a row
 };
 
 // One archive being listed: the archive on disk is level 1, an archive inside it level 2.
@@ -38,6 +47,7 @@ struct Level {
   std::string folder;
   std::string folderForm;
   std::string memberFolder;  // the current member's folder, as splitMemberPath gives it
+  ArchiveFolders folders;
 };
 
 // The parts of a member path that name folders and the file: empty parts and "." are left
@@ -85,8 +95,8 @@ std::string memberPath(const Level& level, std::string_view path) {
 void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step);
 
 // A member of the size (or -1) as a row; the reasons a row cannot be written are reported.
-void writeRow(Walk& walk, const Level& level, const MemberHeader& header,
-              const std::string& folderForm, std::string_view name, std::int64_t size) {
+void writeRow(Walk& walk, Level& level, const MemberHeader& header, const std::string& folderForm,
+              std::string_view name, std::int64_t size) {
   if (!header.dated) {
     walk.messages.warn("left out", memberPath(level, header.path),
                        "the archive holds no date for it");
@@ -95,43 +105,82 @@ void writeRow(Walk& walk, const Level& level, const MemberHeader& header,
   std::string whyLeftOut;
   const std::optional<RowDate> date = rowDateFor(size, header.modified, whyLeftOut);
   if (!date) {
-    walk.messages.warn("left out", memberPath(level, header.path), whyLeftOut);
+    if (size < kFirstSizeTooLarge || ++walk.tooLarge <= kTooLargeNamed)
+      walk.messages.warn("left out", memberPath(level, header.path), whyLeftOut);
     return;
   }
   walk.runs.enter(folderForm);
   walk.runs.row(listedName(name), size, *date);
+  level.folders.rowUnder(folderForm);
 }
 
-// Opens the member as an archive, after its first bytes have said that it may be one; the
-// reasons it cannot be are reported where they are worth a word.
-Opening openMember(Walk& walk, const Level& level, const MemberHeader& header, MemberStream& source,
-                   ArchiveReader& inner) {
-  const Sniffed sniffed = sniff(source.peek(kSniffedBytes));
-  const bool selfExtractor =
-      sniffed == Sniffed::program && programCarriesArchive(source.peek(kSelfExtractorScan));
-  Opening opening = Opening::failed;
-  if (!source.failed() && sniffed != Sniffed::sevenZip) opening = inner.open();
-  if (sniffed == Sniffed::sevenZip || (opening == Opening::notArchive && selfExtractor)) {
-    walk.messages.warn("listed as a file", memberPath(level, header.path),
-                       "a 7z or self-extracting archive cannot be read inside another archive");
-    return Opening::notArchive;
-  }
+Opening openOrWarn(Walk& walk, const Level& level, const MemberHeader& header,
+                   ArchiveReader& reader) {
+  const Opening opening = reader.open();
   if (opening == Opening::failed && !walk.budget.spent())
-    walk.messages.warn("cannot read", memberPath(level, header.path), inner.errorText());
+    walk.messages.warn("cannot read", memberPath(level, header.path), reader.errorText());
   return opening;
+}
+
+// A member opened as an archive: read as a stream, or held whole in memory.
+struct NestedArchive {
+  NestedArchive(ArchiveReader& outer, DecompressionBudget& budget, std::int64_t size)
+      : stream(outer, budget, size), streamed(stream, budget), held(memory, budget) {}
+  MemberStream stream;
+  MemberInMemory memory;
+  ArchiveReader streamed;
+  ArchiveReader held;
+  ArchiveReader* reader = &streamed;
+};
+
+// What the member's first bytes say it is.
+Sniffed sniffMember(MemberStream& stream) {
+  Sniffed sniffed = sniff(stream.peek(kSniffedBytes), stream.ended());
+  if (sniffed == Sniffed::needsMore) sniffed = sniff(stream.peek(kDiscImageSniffed), true);
+  if (sniffed == Sniffed::program && programCarriesArchive(stream.peek(kSelfExtractorScan)))
+    return Sniffed::sevenZip;  // a self-extractor needs its end before its start as well
+  return sniffed;
+}
+
+// Opens the member as an archive, after its first bytes have said that it may be one: as a
+// stream, or in memory where it needs its end before its start. The reasons it cannot be are
+// reported where they are worth a word.
+Opening openMember(Walk& walk, const Level& level, const MemberHeader& header,
+                   NestedArchive& nested) {
+  const Sniffed sniffed = sniffMember(nested.stream);
+  if (nested.stream.failed()) {
+    if (!walk.budget.spent())
+      walk.messages.warn("cannot read", memberPath(level, header.path), nested.stream.errorText());
+    return Opening::failed;
+  }
+  if (sniffed == Sniffed::noArchive) return Opening::notArchive;
+  if (sniffed != Sniffed::sevenZip) return openOrWarn(walk, level, header, *nested.reader);
+  std::optional<std::string> whole = nested.stream.takeWhole(walk.settings.mostHeldInMemory);
+  if (!whole) {
+    if (!nested.stream.failed())
+      walk.messages.warn("listed as a file", memberPath(level, header.path),
+                         "a 7z or self-extracting archive inside another archive is read up to " +
+                             std::to_string(walk.settings.mostHeldInMemory) + " bytes");
+    else if (!walk.budget.spent())
+      walk.messages.warn("cannot read", memberPath(level, header.path), nested.stream.errorText());
+    return Opening::failed;
+  }
+  nested.memory.hold(std::move(*whole));
+  nested.reader = &nested.held;
+  return openOrWarn(walk, level, header, nested.held);
 }
 
 // Opens the member as an archive inside the level's and lists it in place of the member's row.
 // False when the member is to keep its row.
 bool listedAsArchive(Walk& walk, Level& level, const MemberHeader& header,
                      const std::string& folderForm, std::string_view name) {
-  MemberStream source(level.reader, walk.budget);
-  const MemberImage image =
-      listMemberImage(source, memberPath(level, header.path), driveFormOf(folderForm, name),
-                      level.depth + 1, walk.settings, walk.budget, walk.runs, walk.messages);
+  NestedArchive nested(level.reader, walk.budget, header.size);
+  const MemberImage image = listMemberImage(nested.stream, memberPath(level, header.path),
+                                            archiveFormOf(folderForm, name), level.depth + 1,
+                                            walk.settings, walk.budget, walk.runs, walk.messages);
   if (image != MemberImage::noImage) return image == MemberImage::listed;
-  ArchiveReader inner(source, walk.budget);
-  if (openMember(walk, level, header, source, inner) != Opening::archive) return false;
+  if (openMember(walk, level, header, nested) != Opening::archive) return false;
+  ArchiveReader& inner = *nested.reader;
   MemberHeader first;
   const Step step = inner.next(first);
   if (step != Step::member) return false;  // no member, or none readable: no archive
@@ -143,21 +192,33 @@ bool listedAsArchive(Walk& walk, Level& level, const MemberHeader& header,
   }
   walk.runs.end();
   const std::string innerPath = memberPath(level, header.path);
-  const std::string innerForm = driveFormOf(folderForm, name);
-  Level innerLevel{inner, innerPath, innerForm, level.depth + 1, 0, {}, {}, {}};
+  const std::string innerForm = archiveFormOf(folderForm, name);
+  Level innerLevel{inner, innerPath, innerForm, level.depth + 1,          0,
+                   {},    {},        {},        ArchiveFolders(innerForm)};
   listMembers(walk, innerLevel, first, step);
   return true;
 }
 
 void listMember(Walk& walk, Level& level, const MemberHeader& header) {
+  if (header.kind == MemberKind::folder) {
+    std::string path;
+    forEachPart(header.path, [&](std::string_view part) {
+      if (!path.empty()) path += '/';
+      path.append(part);
+    });
+    level.folders.meet(folderFormOf(level, path));
+  }
   if (header.kind != MemberKind::file) return;
   std::string_view name;
   splitMemberPath(header.path, level.memberFolder, name);
   const std::string& folderForm = folderFormOf(level, level.memberFolder);
+  level.folders.meet(folderForm);
   if (walk.settings.openFound && header.encrypted) ++level.encryptedMembers;
   if (walk.settings.openFound && !header.encrypted && !walk.budget.spent() &&
-      listedAsArchive(walk, level, header, folderForm, name))
+      listedAsArchive(walk, level, header, folderForm, name)) {
+    level.folders.rowUnder(folderForm);
     return;
+  }
   std::int64_t size = header.size;
   if (size < 0) {
     // The size follows the data: the member is read through to its end to measure it.
@@ -173,10 +234,17 @@ void listMember(Walk& walk, Level& level, const MemberHeader& header) {
   writeRow(walk, level, header, folderForm, name, size);
 }
 
+// What libarchive warned of while it read the level's archive, as the lister's own warning.
+void reportWarning(Walk& walk, Level& level) {
+  const std::string warning = level.reader.takeWarning();
+  if (!warning.empty()) walk.messages.warn("read with a warning", level.hostPath, warning);
+}
+
 // Lists the level's members from the first one, already read, to the archive's end.
 void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step) {
   const std::uint64_t runsBefore = walk.runs.started();
   for (int failedInARow = 0; step != Step::end; step = level.reader.next(header)) {
+    reportWarning(walk, level);
     if (walk.budget.spent()) break;
     if (step == Step::failed) {
       walk.messages.warn("cannot read all of", level.hostPath, level.reader.errorText());
@@ -190,13 +258,47 @@ void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step) {
     failedInARow = 0;
     listMember(walk, level, header);
   }
+  reportWarning(walk, level);
   // An archive without a row of its own still shows that it was listed.
   if (walk.runs.started() == runsBefore) walk.runs.enter(level.form);
   walk.runs.end();
+  // A folder without rows gets its heading and count at the end, as a folder on disk does.
+  if (!walk.budget.spent()) {
+    for (const std::string& form : level.folders.withoutRows()) {
+      walk.runs.enter(form);
+      walk.runs.end();
+    }
+  }
   if (level.encryptedMembers > 0 && !walk.budget.spent())
     walk.messages.warn("not looked into", level.hostPath,
                        std::to_string(level.encryptedMembers) +
                            " encrypted member(s) listed as files, not opened as archives");
+}
+
+// Opens the archive on disk and reads its first member. A ZIP whose end record is not its own,
+// or whose central directory cannot be read, is read by its local headers, which is reported.
+// What listArchive gives where there is no member to list.
+std::optional<ArchiveResult> openOnDisk(Walk& walk, DiskSource& source, ArchiveReader& reader,
+                                        std::string_view hostPath, MemberHeader& first,
+                                        Step& step) {
+  const ZipEndCheck end = checkZipEnd(source, source.fileSize());
+  source.rewind();
+  const Opening opening =
+      reader.open(end.fits ? ZipReading::byDirectory : ZipReading::byLocalHeaders);
+  if (opening == Opening::failed)
+    return ArchiveResult{ArchiveOutcome::unreadable, reader.errorText()};
+  if (opening != Opening::archive) return ArchiveResult{};
+  step = reader.next(first);
+  if (step == Step::end) return ArchiveResult{};
+  std::string why = end.why;
+  if (end.fits && step != Step::member) {
+    why = "its central directory cannot be read: " + reader.errorText();
+    if (reader.reopenByLocalHeaders()) step = reader.next(first);
+  }
+  if (step != Step::member)
+    return ArchiveResult{ArchiveOutcome::unreadable, end.fits ? reader.errorText() : why};
+  if (!why.empty()) walk.messages.warn("listed by its local headers", hostPath, why);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -204,28 +306,27 @@ void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step) {
 ArchiveResult listArchive(int descriptor, std::string_view hostPath, std::string_view archiveForm,
                           const ArchiveSettings& settings, HeadingRuns& runs,
                           ListMessages& messages) {
-  Walk walk{settings, runs, messages, DecompressionBudget(settings.budget)};
   DiskSource source(descriptor);
+  const std::uint64_t budget =
+      budgetForFile(source.fileSize(), settings.leastBudget, settings.budgetPerByte);
+  Walk walk{settings, runs, messages, DecompressionBudget(budget)};
   ArchiveReader reader(source, walk.budget);
-  const Opening opening = reader.open();
-  if (opening == Opening::failed) return {ArchiveOutcome::unreadable, reader.errorText()};
-  if (opening != Opening::archive) return {};
   MemberHeader first;
-  Step step = reader.next(first);
-  if (step == Step::end) return {};
-  if (step != Step::member) {
-    const std::string why = reader.errorText();
-    if (!reader.reopenByLocalHeaders() || (step = reader.next(first)) != Step::member)
-      return {ArchiveOutcome::unreadable, why};
-    messages.warn("listed by its local headers", hostPath,
-                  "its central directory cannot be read: " + why);
-  }
-  Level level{reader, hostPath, archiveForm, 1, 0, {}, {}, {}};
+  Step step = Step::end;
+  if (const std::optional<ArchiveResult> unlisted =
+          openOnDisk(walk, source, reader, hostPath, first, step))
+    return *unlisted;
+  Level level{reader, hostPath, archiveForm, 1, 0, {}, {}, {}, ArchiveFolders(archiveForm)};
   listMembers(walk, level, first, step);
+  if (walk.tooLarge > kTooLargeNamed)
+    messages.warn("left out", hostPath,
+                  std::to_string(walk.tooLarge - kTooLargeNamed) +
+                      " more member(s), each more than the 33,553,919 bytes that a listing row "
+                      "can hold");
   if (walk.budget.spent())
     messages.warn("stopped listing", hostPath,
                   "it and the archives inside it would decompress to more than " +
-                      std::to_string(settings.budget) + " bytes");
+                      std::to_string(budget) + " bytes");
   return {ArchiveOutcome::listed, {}};
 }
 

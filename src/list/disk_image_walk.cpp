@@ -384,10 +384,10 @@ bool ImageWalk::listedAsImage(TSK_FS_FILE* file, const std::string& path, const 
                    "a VHD, VMDK or EWF container is read only where it lies on disk");
     return false;
   }
-  if (size > kLargestImageInMemory) {
+  if (static_cast<std::uint64_t>(size) > settings_.mostHeldInMemory) {
     messages_.warn("listed as a file", where,
-                   "a disk image inside another is read into memory up to 67108864 bytes, and "
-                   "this one holds " +
+                   "a disk image inside another is read into memory up to " +
+                       std::to_string(settings_.mostHeldInMemory) + " bytes, and this one holds " +
                        std::to_string(size));
     return false;
   }

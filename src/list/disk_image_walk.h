@@ -10,10 +10,6 @@
 
 namespace morvantic::list {
 
-// A raw disk image found inside another image is read into memory up to this size (64 MiB):
-// floppies and small hard disks, not whole drives.
-inline constexpr std::int64_t kLargestImageInMemory = std::int64_t{64} << 20;
-
 // Where an image lies in the listing.
 struct ImagePlace {
   std::string_view hostPath;  // as warnings name it, its files as `hostPath/FOLDER/FILE`
@@ -32,7 +28,8 @@ struct ImagePlace {
 // "..", and the file system's own files (its virtual files, NTFS's system files, ext's lost+found)
 // give no row. On FAT a row is the short entry as stored, dated by its stored fields; elsewhere the
 // row name rule and the time in local time. With the settings' openFound, a raw image inside is
-// read into memory (kLargestImageInMemory at most, charged to the budget) and listed in place of
+// read into memory (the settings' mostHeldInMemory at most, 64 MiB: floppies and small hard
+// disks; charged to the budget) and listed in place of
 // its row. notArchive when no file system can be opened; unreadable with the reason when one could
 // be opened but nothing of it read.
 ArchiveResult listOpenedImage(OpenedImage& image, ImageKind kind, const ImagePlace& place,

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "list/archive_reader.h"
+#include "list/archive_budget.h"
 #include "list/disk_image.h"
 #include "list/disk_image_sniffer.h"
 #include "list/disk_image_walk.h"
@@ -20,7 +20,8 @@ ArchiveResult listDiskImage(DescriptorBytes& bytes, ImageKind kind, const std::s
   const std::unique_ptr<OpenedImage> image =
       isContainer(kind) ? openContainer(hostPath, kind, why) : openRawImage(bytes, why);
   if (!image) return {ArchiveOutcome::unreadable, why};
-  DecompressionBudget budget(settings.budget);
+  DecompressionBudget budget(
+      budgetForFile(bytes.size(), settings.leastBudget, settings.budgetPerByte));
   const ImagePlace place{hostPath, form, 1};
   return listOpenedImage(*image, kind, place, settings, budget, runs, messages);
 }

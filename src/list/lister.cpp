@@ -42,7 +42,7 @@ void listNamedArchive(const std::string& path, const ArchiveSettings& settings, 
     messages.warn("cannot read", path, error);
     return;
   }
-  const ArchiveResult result = listFileAsFolder(descriptor, path, driveFormOf(real.get()),
+  const ArchiveResult result = listFileAsFolder(descriptor, path, archiveFormOf(real.get()),
                                                 MetAs::named, settings, runs, messages);
   ::close(descriptor);
   if (result.outcome == ArchiveOutcome::notArchive)

@@ -1,6 +1,7 @@
 #include "list/member_image.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "list/disk_image.h"
@@ -9,31 +10,6 @@
 #include "list/image_bytes.h"
 
 namespace morvantic::list {
-
-namespace {
-
-// The member's bytes to its end, or none where it is larger than an image held in memory or
-// cannot be read (`why` says which).
-bool readWhole(MemberStream& member, std::string& bytes, std::string& why) {
-  for (;;) {
-    const void* block = nullptr;
-    const std::int64_t n = member.read(&block, std::size_t{1} << 16);
-    if (n == 0) return true;
-    if (n < 0) {
-      why = member.errorText();
-      return false;
-    }
-    if (static_cast<std::int64_t>(bytes.size()) + n > kLargestImageInMemory) {
-      why =
-          "a disk image inside an archive is read into memory up to 67108864 bytes, and this "
-          "one holds more";
-      return false;
-    }
-    bytes.append(static_cast<const char*>(block), static_cast<std::size_t>(n));
-  }
-}
-
-}  // namespace
 
 MemberImage listMemberImage(MemberStream& member, std::string_view hostPath, std::string_view form,
                             int depth, const ArchiveSettings& settings, DecompressionBudget& budget,
@@ -51,13 +27,18 @@ MemberImage listMemberImage(MemberStream& member, std::string_view hostPath, std
                       std::to_string(settings.mostNested) + " levels deep, no deeper");
     return MemberImage::keptRow;
   }
-  std::string bytes;
-  std::string why;
-  if (!readWhole(member, bytes, why)) {
-    if (!budget.spent()) messages.warn("listed as a file", hostPath, why);
+  std::optional<std::string> whole = member.takeWhole(settings.mostHeldInMemory);
+  if (!whole) {
+    if (!member.failed())
+      messages.warn("listed as a file", hostPath,
+                    "a disk image inside an archive is read into memory up to " +
+                        std::to_string(settings.mostHeldInMemory) + " bytes");
+    else if (!budget.spent())
+      messages.warn("cannot read", hostPath, member.errorText());
     return MemberImage::keptRow;
   }
-  MemoryBytes inMemory(std::move(bytes));
+  MemoryBytes inMemory(std::move(*whole));
+  std::string why;
   const std::unique_ptr<OpenedImage> image = openRawImage(inMemory, why);
   if (!image) return MemberImage::keptRow;
   runs.end();

@@ -19,10 +19,10 @@ enum class MemberImage {
 };
 
 // Looks at the member's first bytes (which stay in the stream for any reader after) and, where
-// they show a raw disk image, reads the member into memory (at most kLargestImageInMemory,
-// charged to the budget through the stream) and lists it through The Sleuth Kit as the folder
-// `form`, `depth` levels deep, its files named `hostPath/...` in warnings. A VHD, VMDK or EWF
-// container, a larger image and one too deep keep their row, with a warning.
+// they show a raw disk image, reads the member into memory (at most the settings'
+// mostHeldInMemory, charged to the budget through the stream) and lists it through The Sleuth Kit
+// as the folder `form`, `depth` levels deep, its files named `hostPath/...` in warnings. A VHD,
+// VMDK or EWF container, a larger image and one too deep keep their row, with a warning.
 MemberImage listMemberImage(MemberStream& member, std::string_view hostPath, std::string_view form,
                             int depth, const ArchiveSettings& settings, DecompressionBudget& budget,
                             HeadingRuns& runs, ListMessages& messages);

@@ -305,7 +305,7 @@ TEST(DiskImageRun, ImagesFoundInFoldersArchivesCdRomsAndDisksAreOpenedWithA) {
   expectRoundTrip("-r -a", {"-r", "-a", top}, scratch.path(), all, true);
   const ListerRun run = runListerBinary({"-r", "-a", top}, scratch.path());
   const std::string folder = driveFormOf(top);
-  for (const char* inner : {"\\GAME.001", "\\GAME.002", "\\GAME1.ZIP\\GAME (DI.IMG",
+  for (const char* inner : {"\\GAME.001", "\\GAME.002", "\\GAME1.ZIP\\GAME(DIS.IMG",
                             "\\GAMES.ISO\\SUB\\DISK2.IMA", "\\HARD.IMG\\1\\D.IMG"})
     EXPECT_NE(run.out.find(headingOf(folder + inner) + "\r\n"), std::string::npos) << inner << "\n"
                                                                                    << run.out;
