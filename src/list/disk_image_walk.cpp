@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "list/disk_image_sniffer.h"
+#include "list/ext_inode.h"
 #include "list/fat_entry.h"
 #include "list/image_bytes.h"
 #include "list/listing_lines.h"
@@ -103,9 +104,13 @@ struct FatEntries {
 // library would take time that grows with the square of a larger one's blocks.
 constexpr TSK_OFF_T kLargestFolder = TSK_OFF_T{32} << 20;
 
+constexpr const char* kDamagedInode =
+    "its inode is damaged: it holds its data inline, and more than an inode holds";
+
 // Why the folder is not to be read, where its stored size is larger than the image or than
 // any folder; empty where it may be read. Only the folder's own record is read for this.
 std::string folderTooLarge(TSK_FS_INFO* fs, TSK_INUM_T number) {
+  if (TSK_FS_TYPE_ISEXT(fs->ftype) && !extInodeMayBeRead(fs, number)) return kDamagedInode;
   tsk_error_reset();
   const File folder(tsk_fs_file_open_meta(fs, nullptr, number));
   if (!folder || folder->meta == nullptr) return {};  // the folder's reading says why
@@ -129,6 +134,14 @@ struct PendingFolder {
   std::string form;
   std::string path;  // inside the image, for messages
 };
+
+// The path inside the image of the folder's entry of the name.
+std::string entryPath(const PendingFolder& folder, const char* name) {
+  std::string path = folder.path;
+  if (!path.empty()) path += '/';
+  path += name != nullptr ? name : "";
+  return path;
+}
 
 class ImageWalk {
  public:
@@ -281,6 +294,13 @@ bool ImageWalk::listFolder(TSK_FS_INFO* fs, const PendingFolder& folder,
       break;
     }
     --entriesLeft_;
+    // The library reads each entry's inode as it gives the entry: a damaged one is named first.
+    const TSK_FS_NAME* name = tsk_fs_dir_get_name(entries.get(), at);
+    if (name != nullptr && TSK_FS_TYPE_ISEXT(fs->ftype) &&
+        !extInodeMayBeRead(fs, name->meta_addr)) {
+      messages_.warn("left out", messagePath(entryPath(folder, name->name)), kDamagedInode);
+      continue;
+    }
     File file(tsk_fs_dir_get(entries.get(), at));
     if (file) listEntry(fs, folder, file.get(), subfolders);
   }
@@ -315,9 +335,7 @@ void ImageWalk::listEntry(TSK_FS_INFO* fs, const PendingFolder& folder, TSK_FS_F
   const TSK_FS_META* meta = file->meta;
   const bool isFolder = meta->type == TSK_FS_META_TYPE_DIR;
   if (!isFolder && meta->type != TSK_FS_META_TYPE_REG) return;  // links and devices
-  std::string path = folder.path;
-  if (!path.empty()) path += '/';
-  path += file->name->name;
+  std::string path = entryPath(folder, file->name->name);
   std::string rowName = listedName(file->name->name);
   std::string partName = folderPartName(file->name->name);
   std::optional<RowDate> stored;

@@ -350,7 +350,19 @@ TEST(DiskImageRun, DamagedImagesAreListedAsFarAsTheyCanBeReadWithAWarningAndStat
       {"NOSIZE.IMG", noClusterSize, "cannot read", {}},
       {"HEADONLY.IMG", good.substr(0, 600), "cannot read", {}},
   };
-  for (const Case& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // An ext2 folder whose inode says it holds 4 GiB inline: the library would allocate them.
+  if (!missingTool({"mke2fs", "debugfs"})) {
+    const std::string stage = stageFiles(scratch.path(), files);
+    ASSERT_TRUE(runImageTool({"mke2fs", "-q", "-t", "ext2", "-d", stage, "EXT2.IMG", "2M"},
+                             scratch.path()));
+    for (const char* field : {"flags 0x10000000", "size 0xFFFFFFFF"})
+      ASSERT_TRUE(runImageTool(
+          {"debugfs", "-w", "-R", std::string("set_inode_field /SUB ") + field, "EXT2.IMG"},
+          scratch.path()));
+    all.push_back({"INLINE.IMG", fileBytes(scratch.at("EXT2.IMG")), "left out", {"A.TXT"}});
+  }
+  for (const Case& c : all) {
     std::ofstream(scratch.at(c.name), std::ios::binary) << c.bytes;
     const ListerRun run = runListerBinary({"-r", scratch.at(c.name)}, scratch.path());
     EXPECT_EQ(run.status, 1) << c.name << "\n" << run.out;
