@@ -198,6 +198,16 @@ ArchiveResult ImageWalk::run(TSK_IMG_INFO* image, ImageKind kind) {
   return {ArchiveOutcome::listed, {}};
 }
 
+// The partition table to open: a GPT by name, as the library's detection, which finds its
+// protective MBR too, loses some of what it read then; any other as the library detects it.
+TSK_VS_TYPE_ENUM volumeSystemOf(TSK_IMG_INFO* image) {
+  std::array<char, 8> signature{};
+  const bool gpt = tsk_img_read(image, 512, signature.data(), signature.size()) ==
+                       static_cast<ssize_t>(signature.size()) &&
+                   std::string_view(signature.data(), signature.size()) == "EFI PART";
+  return gpt ? TSK_VS_TYPE_GPT : TSK_VS_TYPE_DETECT;
+}
+
 // The number a partition's folder level is named by.
 int partitionNumber(const TSK_VS_INFO* volumes, const TSK_VS_PART_INFO* part, int logicalSeen,
                     int ordinal) {
@@ -209,7 +219,7 @@ int partitionNumber(const TSK_VS_INFO* volumes, const TSK_VS_PART_INFO* part, in
 
 ArchiveResult ImageWalk::listPartitions(TSK_IMG_INFO* image) {
   tsk_error_reset();
-  Volumes volumes(tsk_vs_open(image, 0, TSK_VS_TYPE_DETECT));
+  Volumes volumes(tsk_vs_open(image, 0, volumeSystemOf(image)));
   if (!volumes) return {};
   int listed = 0;
   int logicalSeen = 0;
