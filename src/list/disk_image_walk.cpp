@@ -1,7 +1,5 @@
 #include "list/disk_image_walk.h"
 
-#include <tsk/libtsk.h>
-
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -17,22 +15,23 @@
 #include "list/image_bytes.h"
 #include "list/listing_lines.h"
 #include "list/row_checks.h"
+#include "list/tsk_library.h"
 
 namespace morvantic::list {
 
 namespace {
 
 struct FileSystemCloser {
-  void operator()(TSK_FS_INFO* fs) const { tsk_fs_close(fs); }
+  void operator()(TSK_FS_INFO* fs) const { tsk().tsk_fs_close(fs); }
 };
 struct VolumesCloser {
-  void operator()(TSK_VS_INFO* volumes) const { tsk_vs_close(volumes); }
+  void operator()(TSK_VS_INFO* volumes) const { tsk().tsk_vs_close(volumes); }
 };
 struct FolderCloser {
-  void operator()(TSK_FS_DIR* folder) const { tsk_fs_dir_close(folder); }
+  void operator()(TSK_FS_DIR* folder) const { tsk().tsk_fs_dir_close(folder); }
 };
 struct FileCloser {
-  void operator()(TSK_FS_FILE* file) const { tsk_fs_file_close(file); }
+  void operator()(TSK_FS_FILE* file) const { tsk().tsk_fs_file_close(file); }
 };
 using FileSystem = std::unique_ptr<TSK_FS_INFO, FileSystemCloser>;
 using Volumes = std::unique_ptr<TSK_VS_INFO, VolumesCloser>;
@@ -61,7 +60,7 @@ struct FatEntries {
 
   bool read(TSK_FS_INFO* fs) {
     std::array<char, 512> boot{};
-    if (tsk_fs_read(fs, 0, boot.data(), boot.size()) != static_cast<ssize_t>(boot.size()))
+    if (tsk().tsk_fs_read(fs, 0, boot.data(), boot.size()) != static_cast<ssize_t>(boot.size()))
       return false;
     if (fs->ftype == TSK_FS_TYPE_EXFAT) {
       // exFAT numbers its entries from its cluster heap, whose sector size is a power of two.
@@ -93,7 +92,7 @@ struct FatEntries {
     const std::uint64_t at = sector * sectorSize + (index % perSector) * kFatEntrySize;
     if (at > static_cast<std::uint64_t>(fs->img_info->size)) return std::nullopt;
     std::string entry(kFatEntrySize, '\0');
-    if (tsk_fs_read(fs, static_cast<TSK_OFF_T>(at), entry.data(), entry.size()) !=
+    if (tsk().tsk_fs_read(fs, static_cast<TSK_OFF_T>(at), entry.data(), entry.size()) !=
         static_cast<ssize_t>(entry.size()))
       return std::nullopt;
     return entry;
@@ -111,8 +110,8 @@ constexpr const char* kDamagedInode =
 // any folder; empty where it may be read. Only the folder's own record is read for this.
 std::string folderTooLarge(TSK_FS_INFO* fs, TSK_INUM_T number) {
   if (TSK_FS_TYPE_ISEXT(fs->ftype) && !extInodeMayBeRead(fs, number)) return kDamagedInode;
-  tsk_error_reset();
-  const File folder(tsk_fs_file_open_meta(fs, nullptr, number));
+  tsk().tsk_error_reset();
+  const File folder(tsk().tsk_fs_file_open_meta(fs, nullptr, number));
   if (!folder || folder->meta == nullptr) return {};  // the folder's reading says why
   const TSK_OFF_T size = folder->meta->size;
   if (size <= std::min(kLargestFolder, fs->img_info->size)) return {};
@@ -186,8 +185,8 @@ ArchiveResult ImageWalk::run(TSK_IMG_INFO* image, ImageKind kind) {
     ArchiveResult partitions = listPartitions(image);
     if (partitions.outcome != ArchiveOutcome::notArchive) return partitions;
   }
-  tsk_error_reset();
-  FileSystem fs(tsk_fs_open_img(image, 0, TSK_FS_TYPE_DETECT));
+  tsk().tsk_error_reset();
+  FileSystem fs(tsk().tsk_fs_open_img(image, 0, TSK_FS_TYPE_DETECT));
   // A CD-ROM image is the archive reader's, whose listings it keeps.
   if (!fs || TSK_FS_TYPE_ISISO9660(fs->ftype)) {
     if (kind == ImageKind::partitioned) return {};
@@ -202,7 +201,7 @@ ArchiveResult ImageWalk::run(TSK_IMG_INFO* image, ImageKind kind) {
 // protective MBR too, loses some of what it read then; any other as the library detects it.
 TSK_VS_TYPE_ENUM volumeSystemOf(TSK_IMG_INFO* image) {
   std::array<char, 8> signature{};
-  const bool gpt = tsk_img_read(image, 512, signature.data(), signature.size()) ==
+  const bool gpt = tsk().tsk_img_read(image, 512, signature.data(), signature.size()) ==
                        static_cast<ssize_t>(signature.size()) &&
                    std::string_view(signature.data(), signature.size()) == "EFI PART";
   return gpt ? TSK_VS_TYPE_GPT : TSK_VS_TYPE_DETECT;
@@ -218,20 +217,20 @@ int partitionNumber(const TSK_VS_INFO* volumes, const TSK_VS_PART_INFO* part, in
 }
 
 ArchiveResult ImageWalk::listPartitions(TSK_IMG_INFO* image) {
-  tsk_error_reset();
-  Volumes volumes(tsk_vs_open(image, 0, volumeSystemOf(image)));
+  tsk().tsk_error_reset();
+  Volumes volumes(tsk().tsk_vs_open(image, 0, volumeSystemOf(image)));
   if (!volumes) return {};
   int listed = 0;
   int logicalSeen = 0;
   int ordinal = 0;
   for (TSK_PNUM_T at = 0; at < volumes->part_count; ++at) {
-    const TSK_VS_PART_INFO* part = tsk_vs_part_get(volumes.get(), at);
+    const TSK_VS_PART_INFO* part = tsk().tsk_vs_part_get(volumes.get(), at);
     if (part == nullptr || (part->flags & TSK_VS_PART_FLAG_ALLOC) == 0) continue;
     ++ordinal;
     if (volumes->vstype == TSK_VS_TYPE_DOS && part->table_num != 0) ++logicalSeen;
     const int number = partitionNumber(volumes.get(), part, logicalSeen, ordinal);
-    tsk_error_reset();
-    FileSystem fs(tsk_fs_open_vol(part, TSK_FS_TYPE_DETECT));
+    tsk().tsk_error_reset();
+    FileSystem fs(tsk().tsk_fs_open_vol(part, TSK_FS_TYPE_DETECT));
     if (!fs || TSK_FS_TYPE_ISISO9660(fs->ftype)) continue;
     const std::string partPath = std::to_string(number);
     if (listFileSystem(fs.get(), driveFormOf(place_.form, partPath), partPath))
@@ -287,8 +286,8 @@ bool ImageWalk::listFolder(TSK_FS_INFO* fs, const PendingFolder& folder,
     rootWhy_ = std::move(why);
     return !root;
   }
-  tsk_error_reset();
-  Folder entries(tsk_fs_dir_open_meta(fs, folder.number));
+  tsk().tsk_error_reset();
+  Folder entries(tsk().tsk_fs_dir_open_meta(fs, folder.number));
   if (!entries) {
     std::string why = imageErrorText("it cannot be read");
     if (!root) messages_.warn("cannot read folder", where, why);
@@ -296,7 +295,7 @@ bool ImageWalk::listFolder(TSK_FS_INFO* fs, const PendingFolder& folder,
     return !root;
   }
   const std::uint64_t runsBefore = runs_.started();
-  const std::size_t count = tsk_fs_dir_getsize(entries.get());
+  const std::size_t count = tsk().tsk_fs_dir_getsize(entries.get());
   for (std::size_t at = 0; at < count; ++at) {
     if (entriesLeft_ == 0) {
       messages_.warn("cannot read all of", where,
@@ -305,13 +304,13 @@ bool ImageWalk::listFolder(TSK_FS_INFO* fs, const PendingFolder& folder,
     }
     --entriesLeft_;
     // The library reads each entry's inode as it gives the entry: a damaged one is named first.
-    const TSK_FS_NAME* name = tsk_fs_dir_get_name(entries.get(), at);
+    const TSK_FS_NAME* name = tsk().tsk_fs_dir_get_name(entries.get(), at);
     if (name != nullptr && TSK_FS_TYPE_ISEXT(fs->ftype) &&
         !extInodeMayBeRead(fs, name->meta_addr)) {
       messages_.warn("left out", messagePath(entryPath(folder, name->name)), kDamagedInode);
       continue;
     }
-    File file(tsk_fs_dir_get(entries.get(), at));
+    File file(tsk().tsk_fs_dir_get(entries.get(), at));
     if (file) listEntry(fs, folder, file.get(), subfolders);
   }
   if (runs_.started() == runsBefore) runs_.enter(folder.form);
@@ -401,7 +400,7 @@ bool ImageWalk::listedAsImage(TSK_FS_FILE* file, const std::string& path, const 
   if (size < 512 || size > file->fs_info->img_info->size || budget_.spent()) return false;
   std::string first(kImageSniffBytes, '\0');
   const ssize_t n =
-      tsk_fs_file_read(file, 0, first.data(), first.size(), TSK_FS_FILE_READ_FLAG_NONE);
+      tsk().tsk_fs_file_read(file, 0, first.data(), first.size(), TSK_FS_FILE_READ_FLAG_NONE);
   if (n <= 0) return false;
   first.resize(static_cast<std::size_t>(n));
   const ImageKind kind = sniffFirstBytes(first);
@@ -428,7 +427,7 @@ bool ImageWalk::listedAsImage(TSK_FS_FILE* file, const std::string& path, const 
   if (!budget_.charge(static_cast<std::uint64_t>(size))) return false;
   std::string bytes(static_cast<std::size_t>(size), '\0');
   const ssize_t read =
-      tsk_fs_file_read(file, 0, bytes.data(), bytes.size(), TSK_FS_FILE_READ_FLAG_NONE);
+      tsk().tsk_fs_file_read(file, 0, bytes.data(), bytes.size(), TSK_FS_FILE_READ_FLAG_NONE);
   if (read != static_cast<ssize_t>(size)) {
     messages_.warn("cannot read", where, imageErrorText("its data cannot be read"));
     return false;

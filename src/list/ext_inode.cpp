@@ -1,8 +1,8 @@
 #include "list/ext_inode.h"
 
-#include <tsk/libtsk.h>
-
 #include <array>
+
+#include "list/tsk_library.h"
 
 namespace morvantic::list {
 
@@ -21,8 +21,8 @@ std::uint64_t little(const std::array<unsigned char, N>& bytes, std::size_t at, 
 
 template <std::size_t N>
 bool readAt(TSK_FS_INFO* fs, std::uint64_t offset, std::array<unsigned char, N>& into) {
-  return tsk_fs_read(fs, static_cast<TSK_OFF_T>(offset), reinterpret_cast<char*>(into.data()), N) ==
-         static_cast<ssize_t>(N);
+  return tsk().tsk_fs_read(fs, static_cast<TSK_OFF_T>(offset), reinterpret_cast<char*>(into.data()),
+                           N) == static_cast<ssize_t>(N);
 }
 
 }  // namespace
