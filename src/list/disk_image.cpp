@@ -4,8 +4,8 @@
 #include <limits>
 #include <string_view>
 
-#include "list/escaped_name.h"
 #include "list/tsk_library.h"
+#include "platform/core/escaped_name.h"
 
 namespace morvantic::list {
 

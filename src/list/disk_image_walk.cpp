@@ -14,7 +14,7 @@
 #include "list/fat_entry.h"
 #include "list/image_bytes.h"
 #include "list/listing_lines.h"
-#include "list/row_checks.h"
+#include "list/row_date.h"
 #include "list/tsk_library.h"
 
 namespace morvantic::list {
@@ -233,7 +233,7 @@ ArchiveResult ImageWalk::listPartitions(TSK_IMG_INFO* image) {
     FileSystem fs(tsk().tsk_fs_open_vol(part, TSK_FS_TYPE_DETECT));
     if (!fs || TSK_FS_TYPE_ISISO9660(fs->ftype)) continue;
     const std::string partPath = std::to_string(number);
-    if (listFileSystem(fs.get(), driveFormOf(place_.form, partPath), partPath))
+    if (listFileSystem(fs.get(), subfolderForm(place_.form, partPath), partPath))
       ++listed;
     else
       messages_.warn("cannot read", messagePath(partPath),
@@ -373,11 +373,11 @@ void ImageWalk::listEntry(TSK_FS_INFO* fs, const PendingFolder& folder, TSK_FS_F
     subfolders.push_back({meta->addr, identity, folder.form + '\\' + partName, std::move(path)});
     return;
   }
-  std::string form = folder.form;
-  if (settings_.openFound && listedAsImage(file, path, driveFormOf(form, rowName))) return;
+  // An image inside is one more folder level, named as its row would be.
+  if (settings_.openFound && listedAsImage(file, path, folder.form + '\\' + rowName)) return;
   std::string why;
-  const std::optional<RowDate> date =
-      storedDate ? rowDateFor(meta->size, stored, why) : rowDateFor(meta->size, meta->mtime, why);
+  const std::optional<RowDate> date = storedDate ? rowDateOfFile(meta->size, stored, why)
+                                                 : rowDateOfFile(meta->size, meta->mtime, why);
   writeRow(folder, path, rowName, meta->size, date, why);
 }
 
