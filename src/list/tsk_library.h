@@ -6,23 +6,31 @@
 
 namespace morvantic::list {
 
-// The functions of The Sleuth Kit's library that the lister calls.
-#define MORVANTIC_TSK_FUNCTIONS(F)                                                            \
-  F(tsk_error_get)                                                                            \
-  F(tsk_error_reset)                                                                          \
-  F(tsk_error_set_errno)                                                                      \
-  F(tsk_error_set_errstr)                                                                     \
-  F(tsk_img_open_external) F(tsk_img_open_utf8_sing) F(tsk_img_close) F(tsk_img_read)         \
-      F(tsk_vs_open) F(tsk_vs_close) F(tsk_vs_part_get) F(tsk_fs_open_img) F(tsk_fs_open_vol) \
-          F(tsk_fs_close) F(tsk_fs_read) F(tsk_fs_dir_open_meta) F(tsk_fs_dir_close)          \
-              F(tsk_fs_dir_getsize) F(tsk_fs_dir_get) F(tsk_fs_dir_get_name)                  \
-                  F(tsk_fs_file_open_meta) F(tsk_fs_file_read) F(tsk_fs_file_close)
-
-// The library's functions, each under its own name.
+// The functions of The Sleuth Kit's library that the lister calls, each under its own name.
 struct TskLibrary {
-#define MORVANTIC_TSK_POINTER(name) decltype(&::name) name = nullptr;
-  MORVANTIC_TSK_FUNCTIONS(MORVANTIC_TSK_POINTER)
-#undef MORVANTIC_TSK_POINTER
+  decltype(&::tsk_error_get) tsk_error_get = nullptr;
+  decltype(&::tsk_error_reset) tsk_error_reset = nullptr;
+  decltype(&::tsk_error_set_errno) tsk_error_set_errno = nullptr;
+  decltype(&::tsk_error_set_errstr) tsk_error_set_errstr = nullptr;
+  decltype(&::tsk_img_open_external) tsk_img_open_external = nullptr;
+  decltype(&::tsk_img_open_utf8_sing) tsk_img_open_utf8_sing = nullptr;
+  decltype(&::tsk_img_close) tsk_img_close = nullptr;
+  decltype(&::tsk_img_read) tsk_img_read = nullptr;
+  decltype(&::tsk_vs_open) tsk_vs_open = nullptr;
+  decltype(&::tsk_vs_close) tsk_vs_close = nullptr;
+  decltype(&::tsk_vs_part_get) tsk_vs_part_get = nullptr;
+  decltype(&::tsk_fs_open_img) tsk_fs_open_img = nullptr;
+  decltype(&::tsk_fs_open_vol) tsk_fs_open_vol = nullptr;
+  decltype(&::tsk_fs_close) tsk_fs_close = nullptr;
+  decltype(&::tsk_fs_read) tsk_fs_read = nullptr;
+  decltype(&::tsk_fs_dir_open_meta) tsk_fs_dir_open_meta = nullptr;
+  decltype(&::tsk_fs_dir_close) tsk_fs_dir_close = nullptr;
+  decltype(&::tsk_fs_dir_getsize) tsk_fs_dir_getsize = nullptr;
+  decltype(&::tsk_fs_dir_get) tsk_fs_dir_get = nullptr;
+  decltype(&::tsk_fs_dir_get_name) tsk_fs_dir_get_name = nullptr;
+  decltype(&::tsk_fs_file_open_meta) tsk_fs_file_open_meta = nullptr;
+  decltype(&::tsk_fs_file_read) tsk_fs_file_read = nullptr;
+  decltype(&::tsk_fs_file_close) tsk_fs_file_close = nullptr;
 };
 
 // Loads the library the first time a disk image is to be opened, so that a listing without
