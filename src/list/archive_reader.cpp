@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 namespace morvantic::list {
 
@@ -72,6 +73,7 @@ bool ArchiveReader::reopenByLocalHeaders() {
 
 Step ArchiveReader::next(MemberHeader& header) {
   memberBytesRead_ = 0;
+  zipEntry_ = nullptr;
   struct archive_entry* entry = nullptr;
   int result = ARCHIVE_RETRY;
   // A reader that asks again and again gets a few more tries, then counts as failed.
@@ -80,18 +82,43 @@ Step ArchiveReader::next(MemberHeader& header) {
   if (result == ARCHIVE_EOF) return Step::end;
   if (result == ARCHIVE_FAILED) return Step::memberFailed;
   if (result != ARCHIVE_OK && result != ARCHIVE_WARN) return Step::failed;
-  if (result == ARCHIVE_WARN) noteWarning();
   // A filter may have decompressed much without asking for input, when its input ended.
   if (!chargeFilterOutput()) return Step::failed;
-  const char* utf8 = archive_entry_pathname_utf8(entry);
-  const char* own = utf8 != nullptr ? utf8 : archive_entry_pathname(entry);
-  header.path.assign(own != nullptr ? own : "");
+  const bool zip = (archive_format(archive_) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
+  // libarchive's warning that a name flagged as UTF-8 is none is answered by the table.
+  const bool nameFromTable = zip && takeZipName(entry, header.path);
+  if (result == ARCHIVE_WARN && !nameFromTable) noteWarning();
+  if (!zip) {
+    const char* utf8 = archive_entry_pathname_utf8(entry);
+    const char* own = utf8 != nullptr ? utf8 : archive_entry_pathname(entry);
+    header.path.assign(own != nullptr ? own : "");
+  }
   header.kind = kindOf(entry);
   header.size = archive_entry_size_is_set(entry) != 0 ? archive_entry_size(entry) : -1;
   header.dated = archive_entry_mtime_is_set(entry) != 0;
   header.modified = header.dated ? archive_entry_mtime(entry) : 0;
   header.encrypted = archive_entry_is_data_encrypted(entry) != 0;
   return Step::member;
+}
+
+// The ZIP member's name: from the table where its next entry is this member (libarchive gives
+// the stored bytes, the same UTF-8, or nothing where a flagged name is no UTF-8), read as a
+// stream's otherwise. Whether the table gave a name that libarchive could not.
+bool ArchiveReader::takeZipName(struct archive_entry* entry, std::string& path) {
+  const char* given = archive_entry_pathname(entry);
+  const std::string_view name = given != nullptr ? given : "";
+  zipEntry_ = nullptr;
+  if (zipTableAt_ < zipTable_.size()) {
+    const ZipTableEntry& stored = zipTable_[zipTableAt_++];
+    if (name.empty() || name == stored.storedName) {
+      zipEntry_ = &stored;
+      path = zipMemberName(stored.storedName, stored.flaggedUtf8, stored.host);
+      return name.empty();
+    }
+    zipTable_.clear();  // the two part ways: libarchive's order is not the table's
+  }
+  path = zipMemberName(name, false, ZipHost::unknown);
+  return false;
 }
 
 std::int64_t ArchiveReader::readData(char* into, std::size_t size) {

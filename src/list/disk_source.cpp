@@ -18,7 +18,7 @@ constexpr std::size_t kBlockSize = std::size_t{1} << 16;
 }  // namespace
 
 DiskSource::DiskSource(int descriptor) : descriptor_(descriptor), block_(kBlockSize) {
-  struct stat status {};
+  struct stat status = {};
   if (::fstat(descriptor, &status) == 0) fileSize_ = status.st_size;
 }
 
@@ -63,6 +63,22 @@ std::int64_t DiskSource::seek(std::int64_t offset, int whence) {
 bool DiskSource::rewind() {
   position_ = 0;
   return true;
+}
+
+std::string_view DiskSource::bytesAt(std::int64_t offset, std::size_t length) {
+  if (lookBlock_.empty()) lookBlock_.resize(kBlockSize);
+  const std::int64_t end = lookOffset_ + static_cast<std::int64_t>(lookFilled_);
+  if (offset < lookOffset_ || offset + static_cast<std::int64_t>(length) > end) {
+    if (length > kBlockSize) return {};
+    ssize_t n = 0;
+    do {
+      n = ::pread(descriptor_, lookBlock_.data(), lookBlock_.size(), offset);
+    } while (n < 0 && errno == EINTR);
+    lookOffset_ = offset;
+    lookFilled_ = n < 0 ? 0 : static_cast<std::size_t>(n);
+  }
+  const auto at = static_cast<std::size_t>(offset - lookOffset_);
+  return {lookBlock_.data() + at, std::min(length, lookFilled_ - std::min(at, lookFilled_))};
 }
 
 std::string DiskSource::errorText() const {

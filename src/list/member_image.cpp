@@ -11,6 +11,13 @@
 
 namespace morvantic::list {
 
+bool memberMayBeImage(const ArchiveReader& outer, ZipMemberStart& starts) {
+  const ZipTableEntry* entry = outer.zipEntry();
+  if (entry == nullptr) return true;
+  const std::optional<std::string_view> first = starts.firstBytes(*entry, kImageSniffBytes);
+  return !first || sniffFirstBytes(*first) != ImageKind::none;
+}
+
 MemberImage listMemberImage(MemberStream& member, std::string_view hostPath, std::string_view form,
                             int depth, const ArchiveSettings& settings, DecompressionBudget& budget,
                             HeadingRuns& runs, ListMessages& messages) {

@@ -4,12 +4,19 @@
 #include <string_view>
 
 #include "list/archive_budget.h"
+#include "list/archive_reader.h"
 #include "list/archive_walk.h"
 #include "list/heading_runs.h"
 #include "list/list_messages.h"
 #include "list/nested_source.h"
+#include "list/zip_member_start.h"
 
 namespace morvantic::list {
+
+// Whether the first bytes of the outer ZIP's current member, read from the ZIP on disk beside
+// libarchive (cannotBeArchive's reading), may be a disk image's; true where they cannot be read
+// so, for the member's stream to tell.
+bool memberMayBeImage(const ArchiveReader& outer, ZipMemberStart& starts);
 
 // What became of a member whose first bytes were looked at as a disk image's.
 enum class MemberImage {

@@ -101,7 +101,7 @@ ZipEndCheck checkZipEnd(ArchiveSource& source, std::int64_t fileSize) {
   if ((directory.members == 0xFFFF || directory.size == 0xFFFFFFFF ||
        directory.offset == 0xFFFFFFFF) &&
       !readZip64(source, endRecord, directory, why))
-    return {false, why};
+    return {false, why, false, 0, 0, 0};
   const auto start = static_cast<std::uint64_t>(directory.recordStart);
   // A directory where the record says, but damaged, is libarchive's to report.
   if (directory.offset > start || directory.size != start - directory.offset)
@@ -111,7 +111,7 @@ ZipEndCheck checkZipEnd(ArchiveSource& source, std::int64_t fileSize) {
   if (directory.members > directory.size / kSmallestCentralHeader)
     return {false, "its end record claims " + std::to_string(directory.members) +
                        " members, more than its central directory can hold"};
-  return {};
+  return {true, {}, true, directory.offset, directory.size, directory.members};
 }
 
 }  // namespace morvantic::list

@@ -17,6 +17,11 @@ namespace morvantic::list {
 struct ZipEndCheck {
   bool fits = true;
   std::string why;  // where it does not fit: what is wrong, as a warning gives it
+  // Where it fits and the source starts with a local header: the central directory it gives.
+  bool directoryFound = false;
+  std::uint64_t directoryOffset = 0;
+  std::uint64_t directorySize = 0;
+  std::uint64_t members = 0;
 };
 
 // Checks the seekable source of `fileSize` bytes; one that does not start with a local

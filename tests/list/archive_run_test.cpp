@@ -240,8 +240,10 @@ std::vector<std::string> headingsAndNamesBelow(const std::string& listing,
   std::vector<std::string> lines;
   std::string heading;
   for (const std::string& line : crlfLinesOf(listing)) {
-    if (line.rfind("Directory of " + prefix, 0) == 0) {
-      heading = line.substr(13 + prefix.size());
+    // A heading that the analysis would read as a file is moved right, behind blanks.
+    const std::size_t form = line.find_first_not_of(' ', 12);
+    if (line.rfind("Directory of ", 0) == 0 && line.compare(form, prefix.size(), prefix) == 0) {
+      heading = line.substr(form + prefix.size());
       lines.push_back(heading);
     } else if (line.size() == 39) {
       lines.push_back(heading + " | " + line.substr(0, 22));
