@@ -18,6 +18,7 @@
 #include "e2e/screen_checks.h"
 #include "e2e/tmux_session.h"
 #include "list/archive_fixtures.h"
+#include "list/disk_image_fixtures.h"
 #include "list/lister_harness.h"
 #include "platform/core/code_page_437.h"
 #include "support/program_binary.h"
@@ -39,7 +40,7 @@ enum class Match {
 const std::set<std::string> kKnownExamples = {
     "screen-form",     "screen-finished", "report-sample",  "screen-not-found",
     "screen-past-end", "screen-bad-name", "screen-code-55", "screen-code-6",
-    "chart-sample",    "list-cdrom",      "list-bbs"};
+    "chart-sample",    "list-cdrom",      "list-bbs",       "list-floppies"};
 
 std::vector<MarkedExample> allMarkedExamples() {
   std::vector<MarkedExample> examples;
@@ -269,6 +270,27 @@ TEST(WorkedExamples, TheArchiveListingsAreTheListersOwn) {
   const BinaryRun folder = runListerBinary({"-r", "-a", home + "/BBS"}, scratch.path());
   EXPECT_EQ(folder.status, 0) << folder.err;
   expectExamplesShow("list-bbs", listingLines(folder), Match::anyFolderOrder);
+}
+
+TEST(WorkedExamples, TheFloppyImagesListingIsTheListersOwn) {
+  using namespace list;
+  if (const auto missing = missingTool({"mkfs.fat", "mmd", "mcopy"}))
+    GTEST_SKIP() << *missing << " is not installed";
+  TempFolder scratch;
+  const std::string floppies = scratch.at("HOME/ME/FLOPPIES");
+  std::filesystem::create_directories(floppies);
+  ASSERT_TRUE(makeFatImage(floppies, "QUEST1.IMG", 1440, 12,
+                           {{"INSTALL.EXE", 35921, 1991, 6, 21, 9, 15},
+                            {"README.TXT", 1000, 1991, 6, 20, 18, 40},
+                            {"TitleScreen.gif", 14336, 1991, 6, 20, 18, 40}}));
+  ASSERT_TRUE(makeFatImage(scratch.path(), "DISK2.IMA", 1440, 12,
+                           {{"LEVELS.DAT", 281602, 1991, 6, 21, 9, 20}}));
+  std::ofstream(floppies + "/QUEST2.ZIP", std::ios::binary) << writeArchive(
+      FixtureFormat::zip, {memberHolding("Quest (1991).ima", fileBytes(scratch.at("DISK2.IMA")),
+                                         localTime(1991, 6, 21, 9, 20))});
+  const BinaryRun run = runListerBinary({"-a", floppies + "/"}, scratch.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  expectExamplesShow("list-floppies", listingLines(run), Match::anyFolderOrder);
 }
 
 }  // namespace
