@@ -17,6 +17,8 @@ bool keysAsked(Emulator emulator, const TerminalModes& modes) {
   if (!modes.alternateScreen) return false;
   if (emulator == Emulator::Kitty)
     return modes.keyboardStack[1] == std::vector<int>{1} && modes.keyboardStack[0].empty();
+  // st is asked nothing it does not know; the form's underline cursor shows it was drawn.
+  if (emulator == Emulator::St) return modes.cursorStyle == 4;
   return modes.modifyOtherKeys == 1 && modes.privateModes.at(1036);
 }
 
@@ -28,14 +30,20 @@ struct Kind {
   const char* ctrlC;
   const char* ctrlBackslash;
   const char* ctrlZ;
+  // The cursor's style the user has, which the program gives back: what the terminal reports
+  // when asked (a blinking block, a steady bar), or for st, which does not report it, the
+  // style its description's reset sets.
+  int cursorStyle;
 };
 constexpr Kind kKinds[] = {
-    {"xterm", Emulator::Xterm, "\x03", "\x1c", "\x1a"},
-    {"kitty", Emulator::Kitty, "\x1b[99;5u", "\x1b[92;5u", "\x1b[122;5u"},
+    {"xterm", Emulator::Xterm, "\x03", "\x1c", "\x1a", 1},
+    {"kitty", Emulator::Kitty, "\x1b[99;5u", "\x1b[92;5u", "\x1b[122;5u", 6},
+    {"st", Emulator::St, "\x03", "\x1c", "\x1a", 2},
 };
 
 std::unique_ptr<PtyTerminal> startedOn(const Kind& kind) {
-  auto terminal = std::make_unique<PtyTerminal>(PtyOptions{kind.emulator});
+  auto terminal = std::make_unique<PtyTerminal>(
+      PtyOptions{.emulator = kind.emulator, .userCursorStyle = kind.cursorStyle});
   EXPECT_TRUE(terminal->waitForModes(
       [&](const TerminalModes& modes) { return keysAsked(kind.emulator, modes); }));
   return terminal;
@@ -55,6 +63,7 @@ TEST(EndToEndTerminalModes, AreBackAfterAStopAndAtTheEnd) {
     terminal->type("\x1b[21~");  // F10 with an empty listing name ends the program
     EXPECT_EQ(terminal->waitForExit(), 0);
     EXPECT_EQ(terminal->modes(), terminal->initialModes());
+    EXPECT_EQ(terminal->unknownQuestions(), std::vector<std::string>{});
   }
 }
 
@@ -85,6 +94,7 @@ TEST(EndToEndTerminalModes, AreBackAfterEverySignalThatEndsTheRun) {
       SCOPED_TRACE(std::string(kind.name) + ", " + endings[i].name);
       EXPECT_EQ(terminals[i]->waitForExit(), endings[i].status);
       EXPECT_EQ(terminals[i]->modes(), terminals[i]->initialModes());
+      EXPECT_EQ(terminals[i]->unknownQuestions(), std::vector<std::string>{});
     }
   }
 }

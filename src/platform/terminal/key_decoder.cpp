@@ -1,5 +1,6 @@
 #include "platform/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 
@@ -312,9 +313,10 @@ std::optional<TerminalReport> terminalReport(std::string_view parameterBytes,
     return std::nullopt;
   using Kind = TerminalReport::Kind;
   const bool query = parameterBytes[0] == '?';
-  // The device attributes list any number of features.
-  if (query && intermediates.empty() && final == 'c') return TerminalReport{Kind::DeviceAttributes};
   const Parameters p = parseParameters(parameterBytes.substr(1));
+  // The device attributes list any number of features after the terminal's class.
+  if (query && intermediates.empty() && final == 'c')
+    return TerminalReport{Kind::DeviceAttributes, p.value[0]};
   if (!p.plain) return std::nullopt;
   if (query && intermediates.empty() && final == 'u')
     return TerminalReport{Kind::KeyboardFlags, p.value[0]};
@@ -389,6 +391,33 @@ DecodedKey decodeSingleShift(std::string_view bytes, bool burstEnded) {
 
 DecodedKey decodeOrdinary(std::string_view bytes, bool burstEnded);
 
+// The terminal's report of a setting asked for (DECRQSS): "Esc P 1 $ r", the setting as the
+// sequence that sets it would end, and the string terminator "Esc \\". Terminals differ in the
+// digit that says the request was understood, so a setting is read wherever one is given. Only
+// the cursor's style is asked for ("2 SP q"). Nothing: the bytes are no report, as when Alt
+// with P sends "Esc P" alone.
+std::optional<DecodedKey> decodeSettingReport(std::string_view bytes, bool burstEnded) {
+  std::size_t at = 2;
+  while (at < bytes.size() && at < kLongestSequence && bytes[at] >= '0' && bytes[at] <= '9') ++at;
+  const std::string_view introducer = bytes.substr(at, 2);
+  if (std::string_view("$r").substr(0, introducer.size()) != introducer) return std::nullopt;
+  if (introducer.size() < 2) return burstEnded ? std::nullopt : std::optional(kIncomplete);
+  const std::size_t body = at + 2;
+  const std::size_t end = bytes.substr(0, kLongestSequence).find("\x1b\\", body);
+  if (end == std::string_view::npos) {
+    if (bytes.size() < kLongestSequence && !burstEnded) return kIncomplete;
+    return DecodedKey{std::min(bytes.size(), kLongestSequence), {}};
+  }
+  DecodedKey decoded{end + 2, {}};
+  std::string_view setting = bytes.substr(body, end - body);
+  if (setting.size() < 2 || setting.substr(setting.size() - 2) != " q") return decoded;
+  setting.remove_suffix(2);
+  const Parameters p = parseParameters(setting);
+  if (p.plain && p.count <= 1)
+    decoded.report = TerminalReport{TerminalReport::Kind::CursorStyle, p.value[0]};
+  return decoded;
+}
+
 // Esc followed at once by another key: that key with Alt, which this program has no use for.
 // Esc and 0 together is F10, for terminals that keep F10 for their own menu (Alt-0 sends
 // exactly this).
@@ -401,6 +430,9 @@ DecodedKey decodeEscape(std::string_view bytes, bool burstEnded, bool kittyKeys)
       return decodeSingleShift(bytes, burstEnded);
     case '0':
       return {2, Key::F10};
+    case 'P':
+      if (const auto report = decodeSettingReport(bytes, burstEnded)) return *report;
+      break;
     case kEsc: {
       // A second Esc that starts a sequence is that key with Alt; one alone is an Esc of its
       // own, the first having been pressed alone.
@@ -412,12 +444,12 @@ DecodedKey decodeEscape(std::string_view bytes, bool burstEnded, bool kittyKeys)
       if (rest.report) return {1, Key::Escape};
       return {1 + rest.length, withModifiers(rest.key, 1 + Key::Modifier::Alt)};
     }
-    default: {
-      const DecodedKey rest = decodeOrdinary(bytes.substr(1), burstEnded);
-      if (rest.length == 0) return kIncomplete;
-      return {1 + rest.length, withModifiers(rest.key, 1 + Key::Modifier::Alt)};
-    }
+    default:
+      break;
   }
+  const DecodedKey rest = decodeOrdinary(bytes.substr(1), burstEnded);
+  if (rest.length == 0) return kIncomplete;
+  return {1 + rest.length, withModifiers(rest.key, 1 + Key::Modifier::Alt)};
 }
 
 // A UTF-8 character becomes its code page 437 byte where there is one.

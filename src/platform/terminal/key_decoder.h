@@ -15,7 +15,9 @@ struct TerminalReport {
     KeyboardFlags,     // kitty's keyboard protocol: its flags (first)
     ModifyOtherKeys,   // xterm's modifyOtherKeys: its level (first), -1 when not given
     PrivateMode,       // a private mode (first) and its state (second): 1 set, 2 reset, 0 unknown
-    DeviceAttributes,  // the primary device attributes, which every terminal answers
+    DeviceAttributes,  // the primary device attributes, which every terminal answers: the
+                       // terminal's class (first), 62 and above for a VT220 or later
+    CursorStyle,       // the cursor's style (first), as "Esc [ n SP q" sets it
   };
   Kind kind;
   long first = 0;

@@ -255,8 +255,15 @@ TEST(KeyDecoder, ReadsTheTerminalsAnswersApartFromKeys) {
       {"\x1b[>4m", TerminalReport{Kind::ModifyOtherKeys, -1}},
       {"\x1b[?1036;2$y", TerminalReport{Kind::PrivateMode, 1036, 2}},
       {"\x1b[?1036;0$y", TerminalReport{Kind::PrivateMode, 1036, 0}},
-      {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", TerminalReport{Kind::DeviceAttributes}},
-      {"\x1b[?1;2c", TerminalReport{Kind::DeviceAttributes}},
+      {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", TerminalReport{Kind::DeviceAttributes, 64}},
+      {"\x1b[?1;2c", TerminalReport{Kind::DeviceAttributes, 1}},
+      {"\x1b[?6c", TerminalReport{Kind::DeviceAttributes, 6}},
+      // the cursor's style, and other settings or none, which are no key either
+      {"\x1bP1$r2 q\x1b\\", TerminalReport{Kind::CursorStyle, 2}},
+      {"\x1bP0$r4 q\x1b\\", TerminalReport{Kind::CursorStyle, 4}},
+      {"\x1bP1$r q\x1b\\", TerminalReport{Kind::CursorStyle, 0}},
+      {"\x1bP1$r0;1m\x1b\\", std::nullopt},
+      {"\x1bP0$r\x1b\\", std::nullopt},
       {"\x1b[>1;2m", std::nullopt},  // a setting the program does not ask about
       {"\x1b[1;2c", std::nullopt},   // no private marker: no answer to a question
       {"\x1b[12;5u", std::nullopt},
@@ -271,7 +278,11 @@ TEST(KeyDecoder, ReadsTheTerminalsAnswersApartFromKeys) {
     }
   }
   // An answer split between reads is awaited; one right after an Esc keeps the Esc a key.
-  EXPECT_EQ(decoder.decode("\x1b[?1036;2$", false).length, 0u);
+  for (const char* start : {"\x1b[?1036;2$", "\x1bP", "\x1bP1", "\x1bP1$", "\x1bP1$r2 q\x1b"})
+    EXPECT_EQ(decoder.decode(start, false).length, 0u) << testing::PrintToString(start);
+  // Esc and P alone is Alt-P, which types nothing; a report cut short types nothing either.
+  EXPECT_EQ(decodeBurst(decoder, "\x1bP"), Keys{Key::modified("P", Key::Modifier::Alt)});
+  EXPECT_EQ(decodeBurst(decoder, "\x1bP1$r2 q"), Keys{});
   const DecodedKey esc = decoder.decode("\x1b\x1b[?1u", true);
   EXPECT_EQ(esc.length, 1u);
   EXPECT_EQ(esc.key, Key::Escape);
