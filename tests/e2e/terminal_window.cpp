@@ -1,4 +1,4 @@
-#include "e2e/xterm_window.h"
+#include "e2e/terminal_window.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -68,14 +68,51 @@ void stop(int pid) {
   ::waitpid(pid, nullptr, 0);
 }
 
+// Each emulator as a user starts it, 80 x 25 in the top left corner, with its own terminal
+// type: the program it is, the class its window has, the pixels around its cells, the option
+// that has it log what the program writes (none: it keeps no log), and the options that make
+// its window just its cells.
+struct EmulatorKind {
+  const char* program;
+  const char* term;
+  const char* windowClass;
+  int border;
+  const char* logOption;
+  std::vector<std::string> options;
+};
+
+const EmulatorKind& kindOf(WindowEmulator emulator) {
+  static const EmulatorKind kXterm{
+      "xterm", "xterm", "xterm",
+      0,       "-lf",   {"-u8", "-geometry", "80x25+0+0", "-b", "0", "-w", "0", "-l"}};
+  // st's border of 2 pixels is built in.
+  static const EmulatorKind kSt{"st", "st-256color", "st-256color", 2, "-o", {"-g", "80x25+0+0"}};
+  static const EmulatorKind kUrxvt{
+      "urxvt", "rxvt-unicode-256color",
+      "URxvt", 0,
+      nullptr, {"-geometry", "80x25+0+0", "-b", "0", "-w", "0", "+sb"}};
+  switch (emulator) {
+    case WindowEmulator::St:
+      return kSt;
+    case WindowEmulator::Urxvt:
+      return kUrxvt;
+    case WindowEmulator::Xterm:
+      break;
+  }
+  return kXterm;
+}
+
 }  // namespace
 
-XtermWindow::XtermWindow(std::vector<std::string> xtermOptions) {
-  for (const char* tool : {"Xvfb", "xterm", "xdotool", "xwd"})
+TerminalWindow::TerminalWindow(WindowOptions options) {
+  const EmulatorKind& kind = kindOf(options.emulator);
+  for (const char* tool : {"Xvfb", kind.program, "xdotool", "xwd"})
     if (!onPath(tool)) {
-      unavailable_ = std::string("no X display for the test: ") + tool + " is not installed";
+      unavailable_ =
+          std::string("no ") + kind.program + " window for the test: " + tool + " is not installed";
       return;
     }
+  border_ = kind.border;
   std::string pattern = (std::filesystem::temp_directory_path() / "morvantic-x-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     unavailable_ = "no temporary folder";
@@ -84,6 +121,7 @@ XtermWindow::XtermWindow(std::vector<std::string> xtermOptions) {
   root_ = pattern;
   work_ = root_ / "work";
   std::filesystem::create_directory(work_);
+  if (kind.logOption) log_ = root_ / "log";
 
   int displayPipe[2];
   if (::pipe2(displayPipe, O_CLOEXEC) != 0) {
@@ -103,80 +141,85 @@ XtermWindow::XtermWindow(std::vector<std::string> xtermOptions) {
   display_ = "DISPLAY=:" + number;
 
   const std::string root = shellQuoted(root_.string());
+  const std::string wait =
+      options.startWhenTold ? "printf '$ '\nwhile [ ! -e " + root + "/go ]; do sleep 0.02; done\n"
+                            : "";
   const std::string script =
-      "cd " + shellQuoted(work_.string()) +
-      " || exit 99\n"
-      "env -i TERM=xterm LANG=C.UTF-8 PATH=/usr/local/bin:/usr/bin:/bin HOME=" +
-      shellQuoted(work_.string()) + " " + shellQuoted(MORVANTIC_BINARY) + "\necho $? > " + root +
-      "/status.new && mv " + root + "/status.new " + root +
+      wait + "cd " + shellQuoted(work_.string()) + " || exit 99\nenv -i TERM=" + kind.term +
+      " LANG=C.UTF-8 PATH=/usr/local/bin:/usr/bin:/bin HOME=" + shellQuoted(work_.string()) + " " +
+      shellQuoted(MORVANTIC_BINARY) + "\necho $? > " + root + "/status.new && mv " + root +
+      "/status.new " + root +
       "/status\n"
       "printf '$ '\nexec sleep 86400\n";
-  // UTF-8 whatever the test's own locale, as the program's is.
-  std::vector<std::string> command = {"xterm",
-                                      "-u8",
-                                      "-geometry",
-                                      "80x25+0+0",
-                                      "-b",
-                                      "0",
-                                      "-w",
-                                      "0",
-                                      "-l",
-                                      "-lf",
-                                      (root_ / "log").string()};
-  command.insert(command.end(), xtermOptions.begin(), xtermOptions.end());
+  std::vector<std::string> command = {kind.program};
+  command.insert(command.end(), kind.options.begin(), kind.options.end());
+  if (kind.logOption) command.insert(command.end(), {kind.logOption, log_.string()});
+  command.insert(command.end(), options.emulatorOptions.begin(), options.emulatorOptions.end());
   command.insert(command.end(), {"-e", "/bin/sh", "-c", script});
-  xterm_ = start(command, {display_, "LC_ALL=C.UTF-8"});
+  // UTF-8 whatever the test's own locale, as the program's is.
+  emulator_ = start(command, {display_, "LC_ALL=C.UTF-8"});
   // The window takes the keys once it is mapped and has the input focus.
   const auto until = std::chrono::steady_clock::now() + kStartDeadline;
   while (window_.empty() && std::chrono::steady_clock::now() < until) {
     std::string found;
-    if (xdotool({"search", "--onlyvisible", "--class", "xterm"}, &found) &&
+    if (xdotool({"search", "--onlyvisible", "--class", kind.windowClass}, &found) &&
         xdotool({"windowfocus", "--sync", found.substr(0, found.find('\n'))}))
       window_ = found.substr(0, found.find('\n'));
     else
       std::this_thread::sleep_for(20ms);
   }
   if (window_.empty()) {
-    unavailable_ = "xterm did not open its window";
+    unavailable_ = std::string(kind.program) + " did not open its window";
     return;
   }
-  while (!std::filesystem::exists(root_ / "log") && std::chrono::steady_clock::now() < until)
+  if (log_.empty()) return;
+  while (!std::filesystem::exists(log_) && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(20ms);
-  if (!std::filesystem::exists(root_ / "log"))
-    unavailable_ = "xterm keeps no log of the program's output (its -l option)";
+  if (!std::filesystem::exists(log_))
+    unavailable_ = std::string(kind.program) + " keeps no log of the program's output";
 }
 
-XtermWindow::~XtermWindow() {
-  stop(xterm_);
+TerminalWindow::~TerminalWindow() {
+  stop(emulator_);
   stop(server_);
   std::error_code ignored;
   if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
 }
 
-bool XtermWindow::xdotool(const std::vector<std::string>& arguments, std::string* output) const {
+bool TerminalWindow::xdotool(const std::vector<std::string>& arguments, std::string* output) const {
   std::vector<std::string> command = {"xdotool"};
   command.insert(command.end(), arguments.begin(), arguments.end());
   return runCommand(command, output, {display_}) == 0;
 }
 
-void XtermWindow::type(std::string_view text) const {
+void TerminalWindow::type(std::string_view text) const {
   xdotool({"type", "--delay", "40", "--", std::string(text)});
 }
 
-void XtermWindow::press(std::string_view key) const {
-  xdotool({"key", "--delay", "40", std::string(key)});
+void TerminalWindow::startProgram() const {
+  std::ofstream(root_ / "go").close();
 }
 
-bool XtermWindow::waitForOutput(std::string_view bytes, std::chrono::milliseconds deadline) const {
+void TerminalWindow::press(std::string_view keys) const {
+  // Keys named together go in one burst, without the pause between them.
+  std::vector<std::string> arguments = {"key", "--delay", keys.find(' ') == keys.npos ? "40" : "0"};
+  std::istringstream names{std::string(keys)};
+  for (std::string name; names >> name;) arguments.push_back(name);
+  xdotool(arguments);
+}
+
+bool TerminalWindow::waitForOutput(std::string_view bytes,
+                                   std::chrono::milliseconds deadline) const {
+  if (log_.empty()) return false;
   const auto until = std::chrono::steady_clock::now() + deadline;
-  while (readFile(root_ / "log").find(bytes) == std::string::npos) {
+  while (readFile(log_).find(bytes) == std::string::npos) {
     if (std::chrono::steady_clock::now() >= until) return false;
     std::this_thread::sleep_for(20ms);
   }
   return true;
 }
 
-std::optional<int> XtermWindow::waitForExit(std::chrono::milliseconds deadline) const {
+std::optional<int> TerminalWindow::waitForExit(std::chrono::milliseconds deadline) const {
   const auto until = std::chrono::steady_clock::now() + deadline;
   for (;;) {
     std::istringstream recorded(readFile(root_ / "status"));
@@ -186,10 +229,36 @@ std::optional<int> XtermWindow::waitForExit(std::chrono::milliseconds deadline) 
   }
 }
 
-std::optional<Image> XtermWindow::screenshot() const {
+std::optional<Image> TerminalWindow::screenshot() const {
   std::string file;
   if (runCommand({"xwd", "-silent", "-id", window_}, &file, {display_}) != 0) return std::nullopt;
   return readXwd(file);
+}
+
+std::optional<Image> TerminalWindow::waitForScreen(
+    const std::function<bool(const Image&)>& predicate, std::chrono::milliseconds deadline) const {
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  for (;;) {
+    std::optional<Image> image = screenshot();
+    if (image && predicate(*image)) return image;
+    if (std::chrono::steady_clock::now() >= until) return std::nullopt;
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+std::vector<std::uint32_t> TerminalWindow::cell(const Image& image, int row, int column) const {
+  const int width = (image.width - 2 * border_) / 80;
+  const int height = (image.height - 2 * border_) / 25;
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      pixels.push_back(
+          image.at(border_ + (column - 1) * width + x, border_ + (row - 1) * height + y));
+  return pixels;
+}
+
+std::uint32_t TerminalWindow::cellBackground(const Image& image, int row, int column) const {
+  return cell(image, row, column).front();
 }
 
 }  // namespace morvantic::e2e
