@@ -99,6 +99,33 @@ TEST(EndToEndTerminalModes, AreBackAfterEverySignalThatEndsTheRun) {
   }
 }
 
+// Esc and 0 together are F10 whatever form the terminal sends the Esc in: kitty's protocol
+// sends it as a sequence of its own, with the 0 as the character. F10 on the empty form ends
+// the program at once; a 0 typed into the field would leave the form open.
+TEST(EndToEndTerminalModes, EscAndZeroAreF10InEveryFormOfEsc) {
+  const struct {
+    const Kind& kind;
+    const char* keys;
+  } cases[] = {
+      {kKinds[1], "\x1b[27u0"},       // kitty
+      {kKinds[1], "\x1b[27;1u0"},     // kitty, with its modifiers given
+      {kKinds[0], "\x1b[27;1;27~0"},  // xterm's modifyOtherKeys form
+      {kKinds[0],
+       "\x1b"
+       "0"},  // the plain byte
+      {kKinds[2],
+       "\x1b"
+       "0"},  // st
+  };
+  std::vector<std::unique_ptr<PtyTerminal>> terminals;
+  for (const auto& c : cases) terminals.push_back(startedOn(c.kind));
+  for (std::size_t i = 0; i < std::size(cases); ++i) terminals[i]->type(cases[i].keys);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(testing::PrintToString(cases[i].keys));
+    EXPECT_EQ(terminals[i]->waitForExit(), 0);
+  }
+}
+
 // kitty's Ctrl-C is a key, not a signal, yet it ends a wait on a fifo as the signal would.
 TEST(EndToEndTerminalModes, KittysCtrlCEndsAWaitForAFifo) {
   const Kind& kitty = kKinds[1];

@@ -293,6 +293,21 @@ std::string functionSequenceKey(const Parameters& p, char final) {
   }
 }
 
+// st's Insert and Delete while the keypad is in its numeric mode, where the program leaves it:
+// "Esc [ 4 h" and "Esc [ P", with Shift "Esc [ 4 l" and "Esc [ 2 K", with Ctrl "Esc [ L" and
+// "Esc [ M". Only with a modifier is "Esc [ P" F1, as xterm sends it.
+std::string numericKeypadKey(const Parameters& p, char final) {
+  const long only = p.count == 1 ? p.value[0] : -1;
+  if (final == 'h' && only == 4) return Key::Insert;
+  if (final == 'l' && only == 4) return withModifiers(Key::Insert, 1 + Key::Modifier::Shift);
+  if (final == 'K' && only == 2) return withModifiers(Key::Delete, 1 + Key::Modifier::Shift);
+  if (p.count != 0) return {};
+  if (final == 'P') return Key::Delete;
+  if (final == 'L') return withModifiers(Key::Insert, 1 + Key::Modifier::Ctrl);
+  if (final == 'M') return withModifiers(Key::Delete, 1 + Key::Modifier::Ctrl);
+  return {};
+}
+
 // The key of a whole control sequence.
 DecodedKey controlSequenceKey(const Parameters& p, char final, bool kittyKeys) {
   if (!p.plain || p.event == 3) return {};  // not a key, or a key's release
@@ -302,6 +317,7 @@ DecodedKey controlSequenceKey(const Parameters& p, char final, bool kittyKeys) {
     return modifiedCharacter(p.at(2, 0), 0, modifiers, true);
   // xterm's other form and kitty's: Esc [ character[:shifted] ; modifiers u
   if (final == 'u') return modifiedCharacter(p.at(0, 0), p.shifted, modifiers, !kittyKeys);
+  if (std::string key = numericKeypadKey(p, final); !key.empty()) return {0, std::move(key)};
   return {0, functionSequenceKey(p, final)};
 }
 
@@ -507,7 +523,20 @@ void KeyDecoder::addSequence(std::string bytes, std::string key) {
   sequences_.emplace_back(std::move(bytes), std::move(key));
 }
 
+// Esc and 0 together are F10 (decodeEscape), also where the Esc comes as a sequence of its own
+// (kitty's "Esc [ 27 u", the modifyOtherKeys form "Esc [ 27 ; 1 ; 27 ~"): the key after it is
+// awaited as after a plain Esc.
 DecodedKey KeyDecoder::decode(std::string_view bytes, bool burstEnded) const {
+  const DecodedKey first = decodeKey(bytes, burstEnded);
+  if (first.key != Key::Escape || first.length < 2) return first;
+  const std::string_view rest = bytes.substr(first.length);
+  if (rest.empty()) return burstEnded ? first : kIncomplete;
+  const DecodedKey next = decodeKey(rest, burstEnded);
+  if (next.length == 0) return kIncomplete;
+  return next.key == "0" ? DecodedKey{first.length + next.length, Key::F10} : first;
+}
+
+DecodedKey KeyDecoder::decodeKey(std::string_view bytes, bool burstEnded) const {
   if (bytes[0] != kEsc) return decodeOrdinary(bytes, burstEnded);
   const std::pair<std::string, std::string>* longest = nullptr;
   bool longerPossible = false;

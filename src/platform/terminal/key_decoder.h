@@ -56,10 +56,12 @@ class KeyDecoder {
 
   // Decodes the key at the front of the bytes (not empty). With burstEnded, no more bytes
   // came within the escape delay, so an incomplete sequence is settled: a lone Esc is the
-  // Esc key, anything longer is swallowed.
+  // Esc key, anything longer is swallowed. Esc in any form followed by 0 is F10.
   DecodedKey decode(std::string_view bytes, bool burstEnded) const;
 
  private:
+  DecodedKey decodeKey(std::string_view bytes, bool burstEnded) const;
+
   std::vector<std::pair<std::string, std::string>> sequences_;
   bool kittyKeys_ = false;
 };

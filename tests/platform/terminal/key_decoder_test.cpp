@@ -64,6 +64,52 @@ TEST(KeyDecoder, DecodesTheSequencesOfTheXtermFamilyAndTheLinuxConsole) {
     EXPECT_EQ(decodeBurst(decoder, c.bytes), Keys{c.key}) << testing::PrintToString(c.bytes);
 }
 
+// st sends its own sequences for Insert and Delete while the keypad is in its numeric mode,
+// and what its description lists while it is in application mode.
+TEST(KeyDecoder, DecodesStsInsertAndDeleteInEitherKeypadMode) {
+  using namespace Key::Modifier;
+  const struct {
+    const char* bytes;
+    std::string key;
+  } cases[] = {
+      {"\x1b[4h", Key::Insert},
+      {"\x1b[P", Key::Delete},
+      {"\x1b[4l", Key::modified(Key::Insert, Shift)},
+      {"\x1b[2K", Key::modified(Key::Delete, Shift)},
+      {"\x1b[L", Key::modified(Key::Insert, Ctrl)},
+      {"\x1b[M", Key::modified(Key::Delete, Ctrl)},
+      {"\x1b[2~", Key::Insert},
+      {"\x1b[3~", Key::Delete},
+      {"\x1b[2;5~", Key::modified(Key::Insert, Ctrl)},
+      {"\x1b[3;2~", Key::modified(Key::Delete, Shift)},
+      {"\x1b[1;2P", Key::modified(Key::F1, Shift)},  // with a modifier, xterm's F1
+  };
+  KeyDecoder decoder;
+  for (const auto& c : cases)
+    EXPECT_EQ(decodeBurst(decoder, c.bytes), Keys{c.key}) << testing::PrintToString(c.bytes);
+}
+
+// Esc and 0 together are F10 in every form a terminal sends Esc in; the 0 after an Esc that
+// comes as a sequence is awaited as after a plain Esc.
+TEST(KeyDecoder, TakesEscInEveryFormAndZeroForF10) {
+  const struct {
+    const char* bytes;
+    Keys keys;
+  } cases[] = {
+      {"\x1b[27u0", {Key::F10}},         // kitty
+      {"\x1b[27;1u0", {Key::F10}},       // kitty, its modifiers given
+      {"\x1b[27u\x1b[48u", {Key::F10}},  // kitty, every key as a sequence
+      {"\x1b[27;1;27~0", {Key::F10}},    // modifyOtherKeys
+      {"\x1b[27u", {Key::Escape}},      {"\x1b[27ua", {Key::Escape, "a"}},
+      {"\x1b[27u00", {Key::F10, "0"}},
+  };
+  KeyDecoder decoder;
+  for (const auto& c : cases)
+    EXPECT_EQ(decodeBurst(decoder, c.bytes), c.keys) << testing::PrintToString(c.bytes);
+  for (const char* awaiting : {"\x1b[27u", "\x1b[27;1;27~", "\x1b[27u\x1b[4"})
+    EXPECT_EQ(decoder.decode(awaiting, false).length, 0u) << testing::PrintToString(awaiting);
+}
+
 TEST(KeyDecoder, SwallowsWhatNoKeyOfThisProgramSends) {
   const struct {
     const char* bytes;
