@@ -527,7 +527,7 @@ void KeyDecoder::addSequence(std::string bytes, std::string key) {
 // (kitty's "Esc [ 27 u", the modifyOtherKeys form "Esc [ 27 ; 1 ; 27 ~"): the key after it is
 // awaited as after a plain Esc.
 DecodedKey KeyDecoder::decode(std::string_view bytes, bool burstEnded) const {
-  const DecodedKey first = decodeKey(bytes, burstEnded);
+  DecodedKey first = decodeKey(bytes, burstEnded);
   if (first.key != Key::Escape || first.length < 2) return first;
   const std::string_view rest = bytes.substr(first.length);
   if (rest.empty()) return burstEnded ? first : kIncomplete;
