@@ -19,8 +19,8 @@ constexpr std::array<CommandOption, 4> kOptions = {{
 using OptionFlag = bool ListOptions::*;
 
 // The flag that each option of kOptions sets, in the same order.
-constexpr std::array<OptionFlag, 4> kFlags = {
-    &ListOptions::recursive, &ListOptions::archives, &ListOptions::help, &ListOptions::version};
+constexpr std::array<OptionFlag, 4> kFlags = {&ListOptions::recursive, &ListOptions::archives,
+                                              &ListOptions::help, &ListOptions::version};
 
 }  // namespace
 
