@@ -28,9 +28,10 @@ int promptRow(const TerminalWindow& window, const Image& image, const Cell& curs
 
 // A user's session in each emulator, as it starts: the cursor at the shell's prompt as the
 // terminal has it; the first character typed drawn as the next one is (st took a question for
-// an underline); Ins switching insert mode and the cursor's shape (st sends its own sequence
-// for it); Esc and 0 in one burst ending the form; and after the run, the cursor back at the
-// prompt as it was (urxvt's blinked), with nothing the terminal answered typed there.
+// an underline); Del deleting, and Ins switching insert mode and the cursor's shape (st sends
+// its own sequences for them); Esc and 0 in one burst ending the form; and after the run, the
+// cursor back at the prompt as it was (urxvt's blinked), with nothing the terminal answered typed
+// there.
 TEST_P(EndToEndTerminalWindows, InsertModeFirstCharacterAndTheCursorAsItWas) {
   TerminalWindow window({.emulator = GetParam(), .emulatorOptions = {}, .startWhenTold = true});
   if (!window.unavailable().empty()) GTEST_SKIP() << window.unavailable();
@@ -55,22 +56,25 @@ TEST_P(EndToEndTerminalWindows, InsertModeFirstCharacterAndTheCursorAsItWas) {
   ASSERT_TRUE(window.waitForScreen([&](const Image& shown) {
     return window.cellBackground(shown, 20, 2) != window.cellBackground(shown, 24, 1);
   })) << "no form";
-  window.type("SSMALL.LT");
-  // Field 1 starts in column 28; the text is drawn up to its ninth character, and the cursor
+  window.type("SSMALL.LTX");
+  // Field 1 starts in column 28; the text is drawn up to its tenth character, and the cursor
   // has moved on past it.
   image = window.waitForScreen([&](const Image& shown) {
-    return window.cell(shown, 5, 36) != window.cell(shown, 5, 40) &&
-           window.cell(shown, 5, 38) == window.cell(shown, 5, 40);
+    return window.cell(shown, 5, 37) != window.cell(shown, 5, 40) &&
+           window.cell(shown, 5, 39) == window.cell(shown, 5, 40);
   });
   ASSERT_TRUE(image) << "the typed text is not shown";
   EXPECT_EQ(window.cell(*image, 5, 28), window.cell(*image, 5, 29))
       << "the first character typed is drawn otherwise than the second";
 
-  // Back onto the T, in overwrite mode (the underline), then Ins: the cursor changes shape.
+  // Del takes the X away (st sends its own sequence for it too); back onto the T, in
+  // overwrite mode (the underline), then Ins: the cursor changes shape.
+  window.press("Left");
+  window.press("Delete");
   window.press("Left");
   image = window.waitForScreen(
       [&](const Image& shown) { return window.cell(shown, 5, 37) == window.cell(shown, 5, 40); });
-  ASSERT_TRUE(image);
+  ASSERT_TRUE(image) << "Del deleted nothing";
   const Cell overwriting = window.cell(*image, 5, 36);
   window.press("Insert");
   ASSERT_TRUE(window.waitForScreen([&](const Image& shown) {
