@@ -153,8 +153,15 @@ TerminalWindow::TerminalWindow(WindowOptions options) {
   emulator_ = start(command, {display_, "LC_ALL=C.UTF-8"});
   // The window takes the keys once it is mapped and has the input focus.
   const auto until = std::chrono::steady_clock::now() + kStartDeadline;
+  std::string found;
   while (window_.empty() && std::chrono::steady_clock::now() < until) {
-    std::string found;
+    if (int status = 0; ::waitpid(emulator_, &status, WNOHANG) == emulator_) {
+      emulator_ = 0;
+      unavailable_ = std::string(kind.program) + " ended before it opened its window, status " +
+                     std::to_string(status);
+      return;
+    }
+    found.clear();
     if (xdotool({"search", "--onlyvisible", "--class", kind.windowClass}, &found) &&
         xdotool({"windowfocus", "--sync", found.substr(0, found.find('\n'))}))
       window_ = found.substr(0, found.find('\n'));
@@ -162,7 +169,11 @@ TerminalWindow::TerminalWindow(WindowOptions options) {
       std::this_thread::sleep_for(20ms);
   }
   if (window_.empty()) {
-    unavailable_ = std::string(kind.program) + " did not open its window";
+    // Which step never came tells a slow machine from a window that cannot take the focus.
+    const std::string program = kind.program;
+    unavailable_ = found.empty() ? program + " did not open its window"
+                                 : program + "'s window " + found.substr(0, found.find('\n')) +
+                                       " never took the input focus";
     return;
   }
   if (log_.empty()) return;

@@ -57,6 +57,7 @@ std::string KeyboardModes::answer(const TerminalReport& report) {
       if (report.first >= 0 && report.first <= 6) cursorStyle_ = report.first;
       return {};
     case Kind::DeviceAttributes:
+    case Kind::CursorPosition:  // taken by the terminal input itself
       return {};
   }
   return {};
