@@ -5,8 +5,9 @@
 # `make` and `git` come first, by hand. An ordinary user needs sudo rights.
 set -euo pipefail
 
-# libarchive-dev: morvantic-list reads archives and disc images through libarchive.
-run_packages=(cmake ninja-build g++ libncurses-dev libarchive-dev)
+# libarchive-dev: morvantic-list reads archives and disc images through libarchive; zlib1g-dev:
+# it inflates the first bytes of a ZIP's members itself.
+run_packages=(cmake ninja-build g++ libncurses-dev libarchive-dev zlib1g-dev)
 # zip: the tests make ZIPs without the UTC field with Info-ZIP's zip; libarchive-tools (bsdtar)
 # and xorriso: the archive bench compares with bsdtar on an image that xorriso makes.
 # build-essential, debhelper, dpkg-dev and lintian: the install check builds the Debian package
@@ -14,7 +15,7 @@ run_packages=(cmake ninja-build g++ libncurses-dev libarchive-dev)
 # program in st and urxvt windows beside xterm. Each name is one that Debian 12 and 13 both have;
 # the clang names follow each release's default version.
 test_packages=(libgtest-dev libbenchmark-dev tmux clang libclang-rt-dev clang-format clang-tidy
-  groff-base librsvg2-bin libxml2-utils zlib1g-dev xvfb xterm stterm rxvt-unicode xdotool x11-apps
+  groff-base librsvg2-bin libxml2-utils xvfb xterm stterm rxvt-unicode xdotool x11-apps
   cups-daemon cups-client zip libarchive-tools xorriso build-essential debhelper dpkg-dev lintian)
 
 case ${1:-test} in
