@@ -5,8 +5,9 @@
 # `make` and `git` come first, by hand. An ordinary user needs sudo rights.
 set -euo pipefail
 
-# libarchive-dev: morvantic-list reads archives and disc images through libarchive.
-run_packages=(cmake ninja-build g++ libncurses-dev libarchive-dev)
+# libarchive-dev: morvantic-list reads archives and disc images through libarchive;
+# libseccomp-dev: it reads each one in a child under a seccomp filter.
+run_packages=(cmake ninja-build g++ libncurses-dev libarchive-dev libseccomp-dev)
 # zip: the tests make ZIPs without the UTC field with Info-ZIP's zip; libarchive-tools (bsdtar)
 # and xorriso: the archive bench compares with bsdtar on an image that xorriso makes.
 test_packages=(libgtest-dev libbenchmark-dev tmux clang libclang-rt-14-dev clang-format clang-tidy

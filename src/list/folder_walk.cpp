@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "list/archive_child.h"
 #include "list/archive_walk.h"
 #include "list/folder_entries.h"
 #include "list/listing_lines.h"
@@ -141,6 +142,7 @@ void FolderWalk::enterFolder(OwnedDescriptor folder) {
   listFiles(entries, folder.get());
   if (runs_.started() == runsBefore) runs_.enter(form_);
   runs_.end();
+  out_.flush();  // each folder reaches the output once it is done
   if (!settings_.recursive || out_.failed()) return;
   entries.rewind();
   open_.insert(identity);
@@ -169,8 +171,8 @@ void FolderWalk::listFiles(FolderEntries& entries, int folder) {
   if (entries.error() != 0) messages_.warn("cannot read folder", path_, entries.error());
 }
 
-// Opens the file and, where it is an archive, lists its members in place of its row. A file
-// that cannot be opened, or is no archive, keeps its row.
+// Opens the file and, where it is an archive, lists its members in place of its row, read in a
+// child of its own. A file that cannot be opened, or is no archive, keeps its row.
 bool FolderWalk::listedAsArchive(int folder, std::string_view name) {
   // Not blocking: a file that became a pipe since it was looked at gives no wait.
   OwnedDescriptor file(
@@ -179,8 +181,12 @@ bool FolderWalk::listedAsArchive(int folder, std::string_view name) {
   if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
   std::string form = form_;
   appendFolderPart(form, name);
-  return listArchive(file.get(), pathOf(name), form, settings_.archives, runs_, messages_)
-             .outcome == ArchiveOutcome::listed;
+  const bool listed =
+      listArchiveInChild(file.get(), pathOf(name), form, settings_.archives, runs_, messages_)
+          .result.outcome == ArchiveOutcome::listed;
+  // What the archive's child sent reaches the output before the next file is looked at.
+  if (listed) out_.flush();
+  return listed;
 }
 
 void FolderWalk::listFile(std::string_view name, const struct stat& status) {

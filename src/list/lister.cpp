@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "list/archive_child.h"
 #include "list/archive_walk.h"
 #include "list/folder_walk.h"
 #include "list/heading_runs.h"
@@ -24,8 +25,8 @@ bool isRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// Lists a file named on the command line as an archive or disc image, headed by its own path;
-// one that is none, or cannot be read, is reported.
+// Lists a file named on the command line as an archive or disc image, headed by its own path,
+// read in a child; one that is none, or cannot be read, is reported.
 void listNamedArchive(const std::string& path, const ArchiveSettings& settings, HeadingRuns& runs,
                       ListMessages& messages) {
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -41,9 +42,11 @@ void listNamedArchive(const std::string& path, const ArchiveSettings& settings, 
     messages.warn("cannot read", path, error);
     return;
   }
-  const ArchiveResult result =
-      listArchive(descriptor, path, driveFormOf(real.get()), settings, runs, messages);
+  const ChildOutcome read =
+      listArchiveInChild(descriptor, path, driveFormOf(real.get()), settings, runs, messages);
   ::close(descriptor);
+  const ArchiveResult& result = read.result;
+  if (read.stopped) return;  // the warning is given
   if (result.outcome == ArchiveOutcome::notArchive)
     messages.warn("cannot read", path,
                   "it is neither a folder nor an archive or disc image that morvantic-list reads");
@@ -65,6 +68,7 @@ int runLister(const ListOptions& options, int outputDescriptor, int messageDescr
       listNamedArchive(path, settings.archives, runs, messages);
     else
       listFolderTree(path, settings, runs, out, messages);
+    out.flush();
     if (out.failed()) break;
   }
   out.write(totalHeadingLine());
