@@ -81,7 +81,7 @@ void RecordSender::rowed(std::string_view name, std::int64_t size, const RowDate
 
 void RecordSender::ended() {
   buffer_ += kEnded;
-  flushWhenFull();
+  flush();
 }
 
 void RecordSender::warned(std::string_view what, std::string_view hostPath, std::string_view why) {

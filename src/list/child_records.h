@@ -13,9 +13,10 @@
 namespace morvantic::list {
 
 // The child's side of the pipe to the lister: each call on its runs and messages becomes a
-// small record, gathered and written in blocks. The block is written when it is full, with
-// each warning and with the result, so that what a reader had done before it failed has
-// mostly reached the lister; a write that fails ends the child (the lister is gone).
+// small record, gathered and written in blocks. The block is written when it is full, at the
+// end of each run, with each warning and with the result, so that the runs a reader had
+// finished before it failed have reached the lister; a write that fails ends the child (the
+// lister is gone).
 class RecordSender final : public ListingRecorder {
  public:
   explicit RecordSender(int pipe) : pipe_(pipe) {}

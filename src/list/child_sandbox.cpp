@@ -1,6 +1,7 @@
 #include "list/child_sandbox.h"
 
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <seccomp.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -70,6 +71,10 @@ bool addRules(scmp_filter_ctx filter, const std::vector<int>& readable, int pipe
   // Memory, but none that may hold code: a hole in a decoder cannot bring its own.
   allow(SCMP_SYS(mmap), {SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)});
   allow(SCMP_SYS(mprotect), {SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)});
+  // Waking a lock's waiters, as the unwinder of a thrown exception does, cannot block; waiting
+  // on one is left out, since a child that waits for ever takes no processor time.
+  for (const int wake : {FUTEX_WAKE, FUTEX_WAKE | FUTEX_PRIVATE_FLAG})
+    allow(SCMP_SYS(futex), {SCMP_A1(SCMP_CMP_EQ, static_cast<scmp_datum_t>(wake))});
   // A crash raises its signal on the process itself.
   allow(SCMP_SYS(tgkill), {SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(::getpid()))});
   if (sanitizedBuild()) {

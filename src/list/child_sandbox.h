@@ -28,10 +28,11 @@ bool sanitizedBuild();
 // used, the end one second later); the address space beyond the child's own; and a filter
 // that ends the process on any call but reading, seeking and asking about the readable
 // descriptors, writing to the pipe, memory calls without executable memory, the clock,
-// signals to itself and ending. In the sanitized build the address space is not limited (the
-// sanitizer's reservation lies beyond any such limit) and the filter also lets the sanitizer
-// open files to read, read any descriptor, write its reports to standard error, yield and
-// wait on its own locks. False when the host refuses any of it; the child must then not read.
+// signals to itself, waking (never waiting on) a lock, and ending. In the sanitized build the
+// address space is not limited (the sanitizer's reservation lies beyond any such limit) and the
+// filter also lets the sanitizer open files to read, read any descriptor, write its reports to
+// standard error, yield and wait on its own locks. False when the host refuses any of it; the child
+// must then not read.
 bool enterSandbox(const ChildLimits& limits, rlim_t seconds, const std::vector<int>& readable,
                   int pipe);
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <new>
 
 #include "list/child_records.h"
@@ -19,32 +20,36 @@ namespace {
 // How a child that did not send its result ended, beyond a signal.
 constexpr int kSandboxRefused = 3;
 constexpr int kOutOfMemory = 4;
+constexpr int kThrew = 5;
 
 // A child whose peak resident memory grew by this share of its limit (in quarters) was
 // running out of memory when it ended: its allocations failed, and it crashed on one.
 constexpr std::uint64_t kQuartersNearTheLimit = 3;
 
+// Everything the child does; it ends here, whatever the reading throws, so that nothing of
+// the lister's own runs on in it.
 [[noreturn]] void runChild(ChildReading& reading, const ChildLimits& limits, rlim_t seconds,
                            int pipe, HeadingRuns& runs, ListMessages& messages) {
   RecordSender sender(pipe);
-  std::vector<int> readable;
-  std::string why;
-  if (!reading.prepare(readable, why)) {
-    sender.finished({ArchiveOutcome::unreadable, why});
-    ::_exit(0);
-  }
-  if (!enterSandbox(limits, seconds, readable, pipe)) ::_exit(kSandboxRefused);
-  runs.recordTo(sender);
-  messages.recordTo(sender);
-  ArchiveResult result;
+  int status = 0;
   try {
-    result = reading.read(runs, messages);
+    std::vector<int> readable;
+    std::string why;
+    if (!reading.prepare(readable, why)) {
+      sender.finished({ArchiveOutcome::unreadable, why});
+      ::_exit(0);
+    }
+    if (!enterSandbox(limits, seconds, readable, pipe)) ::_exit(kSandboxRefused);
+    runs.recordTo(sender);
+    messages.recordTo(sender);
+    sender.finished(reading.read(runs, messages));
   } catch (const std::bad_alloc&) {
-    sender.flush();
-    ::_exit(kOutOfMemory);
+    status = kOutOfMemory;
+  } catch (...) {
+    status = kThrew;
   }
-  sender.finished(result);
-  ::_exit(0);
+  if (status != 0) sender.flush();
+  ::_exit(status);
 }
 
 std::string memoryText(std::uint64_t bytes) {
@@ -53,9 +58,18 @@ std::string memoryText(std::uint64_t bytes) {
   return std::to_string(bytes / kMiB) + " MiB";
 }
 
-long peakResidentKilobytes(int who) {
+// The memory the lister holds now, in kilobytes, from the kernel's count (its peak so far when
+// /proc cannot tell).
+long residentKilobytes() {
+  if (std::FILE* statm = std::fopen("/proc/self/statm", "re")) {
+    unsigned long long pages = 0;
+    unsigned long long resident = 0;
+    const int read = std::fscanf(statm, "%llu %llu", &pages, &resident);
+    std::fclose(statm);
+    if (read == 2) return static_cast<long>(resident * (::sysconf(_SC_PAGESIZE) / 1024));
+  }
   struct rusage usage {};
-  ::getrusage(who, &usage);
+  ::getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
 }
 
@@ -99,7 +113,7 @@ ChildOutcome readInChild(ChildReading& reading, std::string_view hostPath, std::
   }
   learnTheFilterInterface();
   const rlim_t seconds = childSeconds(limits, fileSize);
-  const long residentBefore = peakResidentKilobytes(RUSAGE_SELF);
+  const long residentBefore = residentKilobytes();
   const pid_t child = ::fork();
   if (child < 0) {
     const int error = errno;
