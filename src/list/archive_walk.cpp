@@ -4,8 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "list/archive_budget.h"
 #include "list/archive_reader.h"
+#include "list/archive_sniffer.h"
+#include "list/disk_source.h"
 #include "list/listing_lines.h"
+#include "list/nested_source.h"
 #include "list/row_checks.h"
 
 namespace morvantic::list {
@@ -15,11 +19,17 @@ namespace {
 // After this many members in a row whose headers cannot be read, the archive counts as lost.
 constexpr int kMostFailedHeadersInARow = 64;
 
+// Of the members too large for a row, this many are named in a warning each; the others of
+// the same archive on disk are counted in one warning, so that a bomb of many writes a few
+// lines.
+constexpr std::uint64_t kTooLargeNamed = 4;
+
 struct Walk {
   const ArchiveSettings& settings;
   HeadingRuns& runs;
   ListMessages& messages;
   DecompressionBudget budget;
+  std::uint64_t tooLarge = 0;  // members left out as too large for a row
 };
 
 // One archive being listed: the archive on disk is level 1, an archive inside it level 2.
@@ -90,30 +100,40 @@ void writeRow(Walk& walk, const Level& level, const MemberHeader& header,
   std::string whyLeftOut;
   const std::optional<RowDate> date = rowDateFor(size, header.modified, whyLeftOut);
   if (!date) {
-    walk.messages.warn("left out", memberPath(level, header.path), whyLeftOut);
+    if (size < kFirstSizeTooLarge || ++walk.tooLarge <= kTooLargeNamed)
+      walk.messages.warn("left out", memberPath(level, header.path), whyLeftOut);
     return;
   }
   walk.runs.enter(folderForm);
   walk.runs.row(listedName(name), size, *date);
 }
 
+// Opens the member as an archive, after its first bytes have said that it may be one; the
+// reasons it cannot be are reported where they are worth a word.
+Opening openMember(Walk& walk, const Level& level, const MemberHeader& header, MemberStream& source,
+                   ArchiveReader& inner) {
+  const Sniffed sniffed = sniff(source.peek(kSniffedBytes));
+  const bool selfExtractor =
+      sniffed == Sniffed::program && programCarriesArchive(source.peek(kSelfExtractorScan));
+  Opening opening = Opening::failed;
+  if (!source.failed() && sniffed != Sniffed::sevenZip) opening = inner.open();
+  if (sniffed == Sniffed::sevenZip || (opening == Opening::notArchive && selfExtractor)) {
+    walk.messages.warn("listed as a file", memberPath(level, header.path),
+                       "a 7z or self-extracting archive cannot be read inside another archive");
+    return Opening::notArchive;
+  }
+  if (opening == Opening::failed && !walk.budget.spent())
+    walk.messages.warn("cannot read", memberPath(level, header.path), inner.errorText());
+  return opening;
+}
+
 // Opens the member as an archive inside the level's and lists it in place of the member's row.
 // False when the member is to keep its row.
 bool listedAsArchive(Walk& walk, Level& level, const MemberHeader& header,
                      const std::string& folderForm, std::string_view name) {
-  ArchiveReader inner(level.reader, walk.budget);
-  const Opening opening = inner.open();
-  if (opening == Opening::notReadableNested) {
-    walk.messages.warn("listed as a file", memberPath(level, header.path),
-                       "a 7z or self-extracting archive cannot be read inside another archive");
-    return false;
-  }
-  if (opening == Opening::failed) {
-    if (!walk.budget.spent())
-      walk.messages.warn("cannot read", memberPath(level, header.path), inner.errorText());
-    return false;
-  }
-  if (opening != Opening::archive) return false;
+  MemberStream source(level.reader, walk.budget);
+  ArchiveReader inner(source, walk.budget);
+  if (openMember(walk, level, header, source, inner) != Opening::archive) return false;
   MemberHeader first;
   const Step step = inner.next(first);
   if (step != Step::member) return false;  // no member, or none readable: no archive
@@ -143,23 +163,29 @@ void listMember(Walk& walk, Level& level, const MemberHeader& header) {
   std::int64_t size = header.size;
   if (size < 0) {
     // The size follows the data: the member is read through to its end to measure it.
-    const std::int64_t rest = level.reader.readThrough();
-    if (rest < 0) {
+    if (level.reader.readThrough() < 0) {
       if (!walk.budget.spent())
         walk.messages.warn("left out", memberPath(level, header.path),
                            "its size is not in the archive's table and its data cannot be read: " +
                                level.reader.errorText());
       return;
     }
-    size = static_cast<std::int64_t>(level.reader.takenFromMember()) + rest;
+    size = static_cast<std::int64_t>(level.reader.memberBytesRead());
   }
   writeRow(walk, level, header, folderForm, name, size);
+}
+
+// What libarchive warned of while it read the level's archive, as the lister's own warning.
+void reportWarning(Walk& walk, Level& level) {
+  const std::string warning = level.reader.takeWarning();
+  if (!warning.empty()) walk.messages.warn("read with a warning", level.hostPath, warning);
 }
 
 // Lists the level's members from the first one, already read, to the archive's end.
 void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step) {
   const std::uint64_t runsBefore = walk.runs.started();
   for (int failedInARow = 0; step != Step::end; step = level.reader.next(header)) {
+    reportWarning(walk, level);
     if (walk.budget.spent()) break;
     if (step == Step::failed) {
       walk.messages.warn("cannot read all of", level.hostPath, level.reader.errorText());
@@ -173,6 +199,7 @@ void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step) {
     failedInARow = 0;
     listMember(walk, level, header);
   }
+  reportWarning(walk, level);
   // An archive without a row of its own still shows that it was listed.
   if (walk.runs.started() == runsBefore) walk.runs.enter(level.form);
   walk.runs.end();
@@ -187,8 +214,11 @@ void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step) {
 ArchiveResult listArchive(int descriptor, std::string_view hostPath, std::string_view archiveForm,
                           const ArchiveSettings& settings, HeadingRuns& runs,
                           ListMessages& messages) {
-  Walk walk{settings, runs, messages, DecompressionBudget(settings.budget)};
-  ArchiveReader reader(descriptor, walk.budget);
+  DiskSource source(descriptor);
+  const std::uint64_t budget =
+      budgetForFile(source.fileSize(), settings.leastBudget, settings.budgetPerByte);
+  Walk walk{settings, runs, messages, DecompressionBudget(budget)};
+  ArchiveReader reader(source, walk.budget);
   const Opening opening = reader.open();
   if (opening == Opening::failed) return {ArchiveOutcome::unreadable, reader.errorText()};
   if (opening != Opening::archive) return {};
@@ -204,10 +234,15 @@ ArchiveResult listArchive(int descriptor, std::string_view hostPath, std::string
   }
   Level level{reader, hostPath, archiveForm, 1, 0, {}, {}, {}};
   listMembers(walk, level, first, step);
+  if (walk.tooLarge > kTooLargeNamed)
+    messages.warn("left out", hostPath,
+                  std::to_string(walk.tooLarge - kTooLargeNamed) +
+                      " more member(s), each more than the 33,553,919 bytes that a listing row "
+                      "can hold");
   if (walk.budget.spent())
     messages.warn("stopped listing", hostPath,
                   "it and the archives inside it would decompress to more than " +
-                      std::to_string(settings.budget) + " bytes");
+                      std::to_string(budget) + " bytes");
   return {ArchiveOutcome::listed, {}};
 }
 

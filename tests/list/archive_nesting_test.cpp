@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -85,12 +87,38 @@ TEST(ArchiveNesting, A7zInsideAnotherArchiveKeepsItsRowWithAWarning) {
             "cannot be read inside another archive\n");
 }
 
+TEST(ArchiveNesting, TheBudgetGrowsWithTheFileSoThatOnlyAStreamOfABombsRatioIsStopped) {
+  ArchiveSettings settings = openingNested();
+  settings.leastBudget = 8 << 20;
+  // 32 MB of a repeated pattern compress to 1 : 1,000 in gzip: within 1,100 bytes a byte.
+  const std::string deflated =
+      writeArchive(FixtureFormat::tarGz, {{"BIG.DAT", 32'000'000, kDay}, {"AFTER.TXT", 1, kDay}});
+  const WalkRun listed = listBytes(deflated, settings);
+  EXPECT_NE(listed.listing.find("AFTER.TXT"), std::string::npos) << listed.messages;
+  EXPECT_EQ(listed.messages, "");
+  // 64 MiB of zeros in bzip2 are a few hundred bytes: the least budget stops it.
+  std::vector<FixtureMember> zeros = {{"ZEROS.BIN", 0, kDay}, {"AFTER.TXT", 1, kDay}};
+  zeros[0].data = std::string(64 << 20, '\0');
+  const std::string bomb = writeArchive(FixtureFormat::tarBz2, zeros);
+  ASSERT_LT(bomb.size(), 16384u);  // the writer pads its last block
+  const WalkRun stopped = listBytes(bomb, settings);
+  EXPECT_EQ(stopped.listing.find("AFTER.TXT"), std::string::npos) << stopped.listing;
+  const std::uint64_t budget = std::max<std::uint64_t>(8 << 20, bomb.size() * 1100);
+  EXPECT_EQ(stopped.messages,
+            "morvantic-list: left out '/d/A.ZIP/ZEROS.BIN': 67108864 bytes, more than the "
+            "33,553,919 that a listing row can hold\n"
+            "morvantic-list: stopped listing '/d/A.ZIP': it and the archives inside it would "
+            "decompress to more than " +
+                std::to_string(budget) + " bytes\n");
+}
+
 TEST(ArchiveNesting, DecompressingStopsAtTheBudgetWithAWarning) {
   // 32 MB of a repeated pattern in a tar.gz: listing it means decompressing all of it.
   const std::string bomb =
       writeArchive(FixtureFormat::tarGz, {{"BIG.DAT", 32'000'000, kDay}, {"AFTER.TXT", 1, kDay}});
   ArchiveSettings settings = openingNested();
-  settings.budget = 8 << 20;
+  settings.leastBudget = 8 << 20;
+  settings.budgetPerByte = 0;
   const WalkRun run = listBytes(bomb, settings);
   EXPECT_EQ(run.outcome, ArchiveOutcome::listed);
   EXPECT_EQ(run.listing.find("AFTER.TXT"), std::string::npos) << run.listing;
@@ -134,6 +162,31 @@ TEST(ArchiveNesting, ASelfExtractingZipIsReadOnDiskAndKeepsItsRowInsideAnotherAr
   EXPECT_EQ(inside.messages,
             "morvantic-list: listed as a file '/d/A.ZIP/SETUP.EXE': a 7z or self-extracting "
             "archive cannot be read inside another archive\n");
+}
+
+}  // namespace
+}  // namespace morvantic::list
+
+namespace morvantic::list {
+namespace {
+
+TEST(ArchiveNesting, MembersTooLargeForARowAreNamedAFewTimesAndTheRestCountedOnce) {
+  const std::time_t when = utc(1992, 5, 17, 8, 30);
+  const std::string inner =
+      writeArchive(FixtureFormat::zip, {{"HUGE.DAT", kFirstSizeTooLarge, when}});
+  std::vector<FixtureMember> copies;
+  for (const char* name : {"A.ZIP", "B.ZIP", "C.ZIP", "D.ZIP", "E.ZIP", "F.ZIP"})
+    copies.push_back(memberHolding(name, inner, when));
+  const WalkRun run = listBytes(writeArchive(FixtureFormat::zip, copies));
+  std::string expected;
+  for (const char* name : {"A.ZIP", "B.ZIP", "C.ZIP", "D.ZIP"})
+    expected += std::string("morvantic-list: left out '/d/A.ZIP/") + name +
+                "/HUGE.DAT': 33553920 bytes, more than the 33,553,919 that a listing row can "
+                "hold\n";
+  expected +=
+      "morvantic-list: left out '/d/A.ZIP': 2 more member(s), each more than the 33,553,919 "
+      "bytes that a listing row can hold\n";
+  EXPECT_EQ(run.messages, expected);
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+#include "list/disk_source.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace morvantic::list {
+
+namespace {
+
+constexpr std::size_t kBlockSize = std::size_t{1} << 16;
+
+}  // namespace
+
+DiskSource::DiskSource(int descriptor) : descriptor_(descriptor), block_(kBlockSize) {
+  struct stat status {};
+  if (::fstat(descriptor, &status) == 0) fileSize_ = status.st_size;
+}
+
+std::int64_t DiskSource::read(const void** block, std::size_t most) {
+  const std::int64_t blockEnd = blockOffset_ + static_cast<std::int64_t>(blockFilled_);
+  if (position_ < blockOffset_ || position_ >= blockEnd) {
+    ssize_t n = 0;
+    do {
+      n = ::pread(descriptor_, block_.data(), block_.size(), position_);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+      readError_ = errno;
+      return -1;
+    }
+    blockOffset_ = position_;
+    blockFilled_ = static_cast<std::size_t>(n);
+    if (n == 0) return 0;
+  }
+  const auto inBlock = static_cast<std::size_t>(position_ - blockOffset_);
+  const std::size_t n = std::min(most, blockFilled_ - inBlock);
+  *block = block_.data() + inBlock;
+  position_ += static_cast<std::int64_t>(n);
+  return static_cast<std::int64_t>(n);
+}
+
+std::int64_t DiskSource::skip(std::int64_t request) {
+  const std::int64_t room = std::max<std::int64_t>(0, fileSize_ - position_);
+  const std::int64_t skipped = std::clamp<std::int64_t>(request, 0, room);
+  position_ += skipped;
+  return skipped;
+}
+
+std::int64_t DiskSource::seek(std::int64_t offset, int whence) {
+  std::int64_t base = 0;
+  if (whence == SEEK_CUR) base = position_;
+  if (whence == SEEK_END) base = fileSize_;
+  if (offset < -base || offset > INT64_MAX - base) return -1;
+  position_ = base + offset;
+  return position_;
+}
+
+bool DiskSource::rewind() {
+  position_ = 0;
+  blockFilled_ = 0;
+  return true;
+}
+
+std::string DiskSource::errorText() const {
+  return readError_ != 0 ? std::strerror(readError_) : "it cannot be read";
+}
+
+}  // namespace morvantic::list
