@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <utility>
 
 namespace morvantic::list {
 
@@ -45,13 +46,41 @@ constexpr int kPlainCalls[] = {
     SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday), SCMP_SYS(time),
 };
 
-// What the sanitizers call besides, to report.
-constexpr int kSanitizerCalls[] = {
-    SCMP_SYS(read),        SCMP_SYS(readlink),  SCMP_SYS(readlinkat), SCMP_SYS(sched_yield),
-    SCMP_SYS(sigaltstack), SCMP_SYS(prctl),     SCMP_SYS(getppid),    SCMP_SYS(uname),
-    SCMP_SYS(prlimit64),   SCMP_SYS(getrlimit), SCMP_SYS(futex),      SCMP_SYS(fstat),
-    SCMP_SYS(newfstatat),  SCMP_SYS(lseek),     SCMP_SYS(pread64),
+// In the sanitized build the filter lets through whatever the sanitizers may call to report
+// and ends the child on these alone: calls that change files or make them, reach the network,
+// start programs or processes, or act on other processes.
+constexpr int kRefusedWhenSanitized[] = {
+    SCMP_SYS(creat),     SCMP_SYS(unlink),    SCMP_SYS(unlinkat), SCMP_SYS(rename),
+    SCMP_SYS(renameat),  SCMP_SYS(renameat2), SCMP_SYS(mkdir),    SCMP_SYS(mkdirat),
+    SCMP_SYS(rmdir),     SCMP_SYS(link),      SCMP_SYS(linkat),   SCMP_SYS(symlink),
+    SCMP_SYS(symlinkat), SCMP_SYS(chmod),     SCMP_SYS(fchmod),   SCMP_SYS(fchmodat),
+    SCMP_SYS(chown),     SCMP_SYS(fchown),    SCMP_SYS(fchownat), SCMP_SYS(truncate),
+    SCMP_SYS(ftruncate), SCMP_SYS(socket),    SCMP_SYS(connect),  SCMP_SYS(bind),
+    SCMP_SYS(execve),    SCMP_SYS(execveat),  SCMP_SYS(fork),     SCMP_SYS(vfork),
+    SCMP_SYS(clone),     SCMP_SYS(clone3),    SCMP_SYS(ptrace),   SCMP_SYS(kill),
 };
+
+// The sanitized build's filter: an open that may write, and the calls above, end the child.
+bool addSanitizedRules(scmp_filter_ctx filter) {
+  bool added = true;
+  const auto refuse = [&](int call, std::initializer_list<scmp_arg_cmp> conditions) {
+    added = added && seccomp_rule_add_array(filter, SCMP_ACT_KILL_PROCESS, call,
+                                            static_cast<unsigned>(conditions.size()),
+                                            conditions.begin()) == 0;
+  };
+  for (const int call : kRefusedWhenSanitized) refuse(call, {});
+  for (const auto& [call, flags] :
+       {std::pair{SCMP_SYS(openat), 2u}, std::pair{SCMP_SYS(open), 1u}}) {
+    const auto argument = [flags = flags](scmp_datum_t mask, scmp_datum_t value) {
+      return scmp_arg_cmp{flags, SCMP_CMP_MASKED_EQ, mask, value};
+    };
+    refuse(call, {argument(O_ACCMODE, O_WRONLY)});
+    refuse(call, {argument(O_ACCMODE, O_RDWR)});
+    for (const scmp_datum_t flag : {O_CREAT, O_TRUNC, O_APPEND})
+      refuse(call, {argument(flag, flag)});
+  }
+  return added;
+}
 
 bool addRules(scmp_filter_ctx filter, const std::vector<int>& readable, int pipe) {
   bool added = true;
@@ -77,20 +106,16 @@ bool addRules(scmp_filter_ctx filter, const std::vector<int>& readable, int pipe
     allow(SCMP_SYS(futex), {SCMP_A1(SCMP_CMP_EQ, static_cast<scmp_datum_t>(wake))});
   // A crash raises its signal on the process itself.
   allow(SCMP_SYS(tgkill), {SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(::getpid()))});
-  if (sanitizedBuild()) {
-    for (const int call : kSanitizerCalls) allow(call, {});
-    allow(SCMP_SYS(write), {SCMP_A0(SCMP_CMP_EQ, STDERR_FILENO)});
-    allow(SCMP_SYS(openat),
-          {SCMP_A2(SCMP_CMP_MASKED_EQ, O_ACCMODE | O_CREAT | O_TRUNC | O_APPEND, O_RDONLY)});
-  }
   return added;
 }
 
 bool installFilter(const std::vector<int>& readable, int pipe) {
   if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
-  scmp_filter_ctx filter = seccomp_init(SCMP_ACT_KILL_PROCESS);
+  const bool sanitized = sanitizedBuild();
+  scmp_filter_ctx filter = seccomp_init(sanitized ? SCMP_ACT_ALLOW : SCMP_ACT_KILL_PROCESS);
   if (filter == nullptr) return false;
-  const bool installed = addRules(filter, readable, pipe) && seccomp_load(filter) == 0;
+  const bool added = sanitized ? addSanitizedRules(filter) : addRules(filter, readable, pipe);
+  const bool installed = added && seccomp_load(filter) == 0;
   seccomp_release(filter);
   return installed;
 }

@@ -29,10 +29,11 @@ bool sanitizedBuild();
 // that ends the process on any call but reading, seeking and asking about the readable
 // descriptors, writing to the pipe, memory calls without executable memory, the clock,
 // signals to itself, waking (never waiting on) a lock, and ending. In the sanitized build the
-// address space is not limited (the sanitizer's reservation lies beyond any such limit) and the
-// filter also lets the sanitizer open files to read, read any descriptor, write its reports to
-// standard error, yield and wait on its own locks. False when the host refuses any of it; the child
-// must then not read.
+// address space is not limited (the sanitizer's reservation lies beyond any such limit, and its
+// allocator takes memory inside it) and the filter turns around, since the sanitizers' reports
+// make calls of many kinds: it lets everything through but what changes or makes files (an
+// open that may write included), reaches the network, starts programs or processes, or acts on
+// other processes. False when the host refuses any of it; the child must then not read.
 bool enterSandbox(const ChildLimits& limits, rlim_t seconds, const std::vector<int>& readable,
                   int pipe);
 
