@@ -5,18 +5,24 @@
 
 #include <string>
 
+#include "list/archive_formats.h"
 #include "list/archive_signatures.h"
 
 namespace morvantic::list {
 
 namespace {
 
-// The reader decodes code page 437 names through iconv, which loads its conversion module by
-// path the first time: a child could not. One conversion is opened in the lister and kept
-// for its life, so that the module stays loaded in every child forked from it.
-void keepNameConversionLoaded() {
-  static const iconv_t kept = ::iconv_open("UTF-8", "CP437");
-  static_cast<void>(kept);
+// What a reader does the first time is done once in the lister, for every child forked from
+// it to inherit: iconv loads its code page 437 module by path (which a child could not), and
+// the lister finds out which compression filters libarchive decodes itself. One conversion
+// stays open for the lister's life, so that the module stays loaded.
+void prepareReadersOnce() {
+  static const bool prepared = [] {
+    static_cast<void>(::iconv_open("UTF-8", "CP437"));
+    archive_read_free(newArchiveReading(ZipReading::byDirectory));
+    return true;
+  }();
+  static_cast<void>(prepared);
 }
 
 // The archive's reading: it holds only the descriptor it was given.
@@ -49,7 +55,7 @@ ChildOutcome listArchiveInChild(int descriptor, std::string_view hostPath,
                                 const ChildLimits& limits) {
   struct stat status {};
   if (::fstat(descriptor, &status) != 0 || !mayBeArchive(descriptor, status.st_size)) return {};
-  keepNameConversionLoaded();
+  prepareReadersOnce();
   ArchiveReading reading(descriptor, hostPath, archiveForm, settings);
   return readInChild(reading, hostPath, static_cast<std::uint64_t>(status.st_size), limits, runs,
                      messages);

@@ -7,24 +7,29 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <utility>
 
 namespace morvantic::list {
 
-namespace {
-
-// The address space the process holds now, from the kernel's own count; none when /proc
-// cannot tell.
-std::uint64_t addressSpaceNow() {
-  std::FILE* statm = std::fopen("/proc/self/statm", "re");
-  if (statm == nullptr) return 0;
+std::uint64_t statmField(int field) {
+  // Read with plain calls into a buffer of its own: a child must allocate as little as it can,
+  // since every page it touches is one more fault.
+  const int statm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (statm < 0) return 0;
+  char text[128];
+  const ssize_t n = ::read(statm, text, sizeof text - 1);
+  ::close(statm);
+  if (n <= 0) return 0;
+  text[n] = '\0';
+  char* at = text;
   unsigned long long pages = 0;
-  const int read = std::fscanf(statm, "%llu", &pages);
-  std::fclose(statm);
-  return read == 1 ? pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) : 0;
+  for (int i = 0; i <= field; ++i) pages = std::strtoull(at, &at, 10);
+  return pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
 }
+
+namespace {
 
 // Lowers the limit to the values, or keeps a lower one that the host set already.
 bool setLimit(int resource, rlim_t soft, rlim_t hard) {
@@ -144,7 +149,7 @@ bool enterSandbox(const ChildLimits& limits, rlim_t seconds, const std::vector<i
                   int pipe) {
   if (!setLimit(RLIMIT_CORE, 0, 0) || !setLimit(RLIMIT_CPU, seconds, seconds + 1)) return false;
   if (!sanitizedBuild()) {
-    const std::uint64_t space = addressSpaceNow() + limits.memory;
+    const std::uint64_t space = statmField(0) + limits.memory;
     if (!setLimit(RLIMIT_AS, space, space)) return false;
   }
   return installFilter(readable, pipe);

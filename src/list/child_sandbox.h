@@ -17,6 +17,10 @@ struct ChildLimits {
   std::uint64_t bytesPerSecond = std::uint64_t{1} << 20;
 };
 
+// A size of the process now, in bytes, from the kernel's count in /proc/self/statm: field 0 is
+// its address space, field 1 its resident memory. 0 when /proc cannot tell.
+std::uint64_t statmField(int field);
+
 // The processor seconds a child may take on a file of the size.
 rlim_t childSeconds(const ChildLimits& limits, std::uint64_t fileSize);
 

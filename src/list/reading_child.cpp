@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <new>
 
 #include "list/child_records.h"
@@ -58,16 +57,10 @@ std::string memoryText(std::uint64_t bytes) {
   return std::to_string(bytes / kMiB) + " MiB";
 }
 
-// The memory the lister holds now, in kilobytes, from the kernel's count (its peak so far when
-// /proc cannot tell).
+// The memory the lister holds now, in kilobytes (its peak so far when /proc cannot tell).
 long residentKilobytes() {
-  if (std::FILE* statm = std::fopen("/proc/self/statm", "re")) {
-    unsigned long long pages = 0;
-    unsigned long long resident = 0;
-    const int read = std::fscanf(statm, "%llu %llu", &pages, &resident);
-    std::fclose(statm);
-    if (read == 2) return static_cast<long>(resident * (::sysconf(_SC_PAGESIZE) / 1024));
-  }
+  const std::uint64_t resident = statmField(1);
+  if (resident != 0) return static_cast<long>(resident >> 10);
   struct rusage usage {};
   ::getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
