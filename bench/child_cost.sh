@@ -4,7 +4,8 @@
 # image (xorriso, Rock Ridge and Joliet), from a warm cache, alternated round by round. Gives
 # the median of each, in processor seconds (user + system, the children's included) and in
 # elapsed seconds, and their ratios after / before. The files are made in a folder of mktemp
-# and deleted at the end; the listings of the two builds are compared.
+# and deleted at the end; the listings of the two builds are compared. Needs perf (its task
+# clock counts the children, to the microsecond).
 #   bench/child_cost.sh BEFORE_BUILD AFTER_BUILD [ROUNDS] [ZIPS]
 set -eu
 before=$(cd "$1" && pwd)/morvantic-list
@@ -13,6 +14,7 @@ driver=$(cd "$2" && pwd)/bench
 rounds=${3:-11}
 zips=${4:-1000}
 command -v xorriso >/dev/null || { echo "xorriso is not installed"; exit 1; }
+command -v perf >/dev/null || { echo "perf is not installed"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -27,9 +29,14 @@ xorriso -as mkisofs -quiet -R -J -o "$work/CDROM.ISO" "$work/tree" 2>/dev/null
 rm -rf "$work/tree"
 mkdir "$work/image" && mv "$work/CDROM.ISO" "$work/image/"
 
-# One run: "CPU ELAPSED" in seconds, from GNU time (which counts the waited-for children).
-run() { /usr/bin/time -f '%U %S %e' "$1" -r -a "$2" 2>&1 >/dev/null | tail -1 |
-  awk '{ printf "%.4f %.4f\n", $1 + $2, $3 }'; }
+# One run: "CPU ELAPSED" in milliseconds; perf's task clock takes in the waited-for children.
+run() {
+  start=$(date +%s%N)
+  perf stat -x, -e task-clock -o "$work/perf" "$1" -r -a "$2" >/dev/null 2>&1 || true
+  end=$(date +%s%N)
+  echo "$(grep task-clock "$work/perf" | cut -d, -f1) $(((end - start) / 1000))" |
+    awk '{ printf "%.2f %.2f\n", $1, $2 / 1000 }'
+}
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 for set in zips image; do
@@ -48,7 +55,7 @@ for set in zips image; do
   ac=$(cut -d' ' -f1 "$work/a" | median); ae=$(cut -d' ' -f2 "$work/a" | median)
   rows=$(grep -c -- '-[0-9][0-9]  ' "$work/after.lst" || true)
   echo "$set ($rows rows, $(du -sh "$top" | cut -f1)), median of $rounds rounds:"
-  echo "  before  CPU ${bc} s  elapsed ${be} s"
-  echo "  after   CPU ${ac} s  elapsed ${ae} s"
+  echo "  before  CPU ${bc} ms  elapsed ${be} ms"
+  echo "  after   CPU ${ac} ms  elapsed ${ae} ms"
   echo "  ratio   CPU $(echo "scale=3; $ac / $bc" | bc)  elapsed $(echo "scale=3; $ae / $be" | bc)"
 done
