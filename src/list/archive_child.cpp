@@ -3,6 +3,7 @@
 #include <iconv.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 
 #include "list/archive_formats.h"
@@ -16,13 +17,24 @@ namespace {
 // it to inherit: iconv loads its code page 437 module by path (which a child could not), and
 // the lister finds out which compression filters libarchive decodes itself. One conversion
 // stays open for the lister's life, so that the module stays loaded.
-void prepareReadersOnce() {
-  static const bool prepared = [] {
-    static_cast<void>(::iconv_open("UTF-8", "CP437"));
+class ReadersPrepared {
+ public:
+  ReadersPrepared() : conversion_(::iconv_open("UTF-8", "CP437")) {
     archive_read_free(newArchiveReading(ZipReading::byDirectory));
-    return true;
-  }();
-  static_cast<void>(prepared);
+  }
+  ~ReadersPrepared() {
+    // iconv_open gives (iconv_t) -1 when it fails.
+    if (reinterpret_cast<std::intptr_t>(conversion_) != -1) ::iconv_close(conversion_);
+  }
+  ReadersPrepared(const ReadersPrepared&) = delete;
+  ReadersPrepared& operator=(const ReadersPrepared&) = delete;
+
+ private:
+  iconv_t conversion_;
+};
+
+void prepareReadersOnce() {
+  static const ReadersPrepared prepared;
 }
 
 // The archive's reading: it holds only the descriptor it was given.

@@ -5,11 +5,18 @@
 #include <cerrno>
 #include <cstring>
 
+#include "list/escaped_name.h"
+
 namespace morvantic::list {
 
 namespace {
 
-enum Kind : char { kEntered = 'E', kRow = 'R', kEnded = 'N', kWarned = 'W', kFinished = 'X' };
+// The kinds of record, each its first byte.
+constexpr char kEntered = 'E';
+constexpr char kRow = 'R';
+constexpr char kEnded = 'N';
+constexpr char kWarned = 'W';
+constexpr char kFinished = 'X';
 
 // Numbers go in the machine's own order: both ends are the same program.
 template <typename Number>
@@ -56,6 +63,14 @@ bool rowFits(std::string_view name, std::int64_t size, const std::int32_t (&part
     if (static_cast<unsigned char>(c) < 0x20) return false;
   return parts[1] >= 1 && parts[1] <= 12 && parts[2] >= 1 && parts[2] <= 31 && parts[3] >= 0 &&
          parts[3] <= 23 && parts[4] >= 0 && parts[4] <= 59;
+}
+
+// A warning's text as the child sent it, or escaped where it holds a control character: a
+// child cannot act on the user's terminal through it.
+std::string plainText(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return escapedName(text);
+  return std::string(text);
 }
 
 bool formFits(std::string_view form) {
@@ -161,7 +176,7 @@ bool RecordReplay::replayOne(std::string_view& rest) {
       std::string_view path;
       std::string_view why;
       if (!fields.text(what) || !fields.text(path) || !fields.text(why)) return false;
-      messages_.warn(what, path, why);
+      messages_.warn(plainText(what), path, plainText(why));
       break;
     }
     case kFinished: {

@@ -40,7 +40,9 @@ class RecordSender final : public ListingRecorder {
 
 // The lister's side: the bytes from the pipe, in pieces of any size, each complete record
 // made again on the lister's runs and messages as it comes. A record cut short by the
-// child's end is dropped.
+// child's end is dropped. The child is not believed: a row or heading that the lister could
+// not have made stops the replay (garbled), and a warning's text that holds a control
+// character is escaped (escapedName).
 class RecordReplay {
  public:
   RecordReplay(HeadingRuns& runs, ListMessages& messages) : runs_(runs), messages_(messages) {}

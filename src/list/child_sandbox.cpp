@@ -31,6 +31,13 @@ std::uint64_t statmField(int field) {
 
 namespace {
 
+// A condition on the call's argument at the position, as libseccomp's own macros (which are
+// C) make it: for a masked comparison, the mask and then the value it must give.
+scmp_arg_cmp argument(unsigned position, scmp_compare compare, scmp_datum_t first,
+                      scmp_datum_t second = 0) {
+  return {position, compare, first, second};
+}
+
 // Lowers the limit to the values, or keeps a lower one that the host set already.
 bool setLimit(int resource, rlim_t soft, rlim_t hard) {
   struct rlimit limit {};
@@ -76,13 +83,13 @@ bool addSanitizedRules(scmp_filter_ctx filter) {
   for (const int call : kRefusedWhenSanitized) refuse(call, {});
   for (const auto& [call, flags] :
        {std::pair{SCMP_SYS(openat), 2u}, std::pair{SCMP_SYS(open), 1u}}) {
-    const auto argument = [flags = flags](scmp_datum_t mask, scmp_datum_t value) {
-      return scmp_arg_cmp{flags, SCMP_CMP_MASKED_EQ, mask, value};
+    const auto flagsAre = [flags = flags](scmp_datum_t mask, scmp_datum_t value) {
+      return argument(flags, SCMP_CMP_MASKED_EQ, mask, value);
     };
-    refuse(call, {argument(O_ACCMODE, O_WRONLY)});
-    refuse(call, {argument(O_ACCMODE, O_RDWR)});
+    refuse(call, {flagsAre(O_ACCMODE, O_WRONLY)});
+    refuse(call, {flagsAre(O_ACCMODE, O_RDWR)});
     for (const scmp_datum_t flag : {O_CREAT, O_TRUNC, O_APPEND})
-      refuse(call, {argument(flag, flag)});
+      refuse(call, {flagsAre(flag, flag)});
   }
   return added;
 }
@@ -99,18 +106,18 @@ bool addRules(scmp_filter_ctx filter, const std::vector<int>& readable, int pipe
     const auto held = static_cast<scmp_datum_t>(descriptor);
     for (const int call : {SCMP_SYS(read), SCMP_SYS(pread64), SCMP_SYS(lseek), SCMP_SYS(fstat),
                            SCMP_SYS(newfstatat)})
-      allow(call, {SCMP_A0(SCMP_CMP_EQ, held)});
+      allow(call, {argument(0, SCMP_CMP_EQ, held)});
   }
-  allow(SCMP_SYS(write), {SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(pipe))});
+  allow(SCMP_SYS(write), {argument(0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(pipe))});
   // Memory, but none that may hold code: a hole in a decoder cannot bring its own.
-  allow(SCMP_SYS(mmap), {SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)});
-  allow(SCMP_SYS(mprotect), {SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)});
+  allow(SCMP_SYS(mmap), {argument(2, SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)});
+  allow(SCMP_SYS(mprotect), {argument(2, SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)});
   // Waking a lock's waiters, as the unwinder of a thrown exception does, cannot block; waiting
   // on one is left out, since a child that waits for ever takes no processor time.
   for (const int wake : {FUTEX_WAKE, FUTEX_WAKE | FUTEX_PRIVATE_FLAG})
-    allow(SCMP_SYS(futex), {SCMP_A1(SCMP_CMP_EQ, static_cast<scmp_datum_t>(wake))});
+    allow(SCMP_SYS(futex), {argument(1, SCMP_CMP_EQ, static_cast<scmp_datum_t>(wake))});
   // A crash raises its signal on the process itself.
-  allow(SCMP_SYS(tgkill), {SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(::getpid()))});
+  allow(SCMP_SYS(tgkill), {argument(0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(::getpid()))});
   return added;
 }
 

@@ -252,3 +252,29 @@ TEST(ReadingChild, AFaultBeforeAnyRunLeavesTheFileUnread) {
 
 }  // namespace
 }  // namespace morvantic::list
+
+namespace morvantic::list {
+namespace {
+
+// A child is not believed: a control character in its warning is escaped, and a row that the
+// lister could not have made stops its listing there.
+TEST(ReadingChild, WhatAChildSendsCannotBreakTheListingOrTheTerminal) {
+  TestReading lying([](HeadingRuns& runs, ListMessages& messages) {
+    messages.warn("left out", "/d/A.ZIP/x", "its name is \x1b[2J");
+    listFolder(runs, "C:\\A.ZIP", {"GOOD.TXT"});
+    runs.row("TWO\r\nLINES", 1, kDate);
+    runs.row("AFTER.TXT", 1, kDate);
+  });
+  const Listed listed = listingOf([&](HeadingRuns& runs, ListMessages& messages) {
+    EXPECT_TRUE(readInChild(lying, "/d/A.ZIP", 0, {}, runs, messages).stopped);
+  });
+  const Listed expected = listingOf(
+      [](HeadingRuns& runs, ListMessages&) { listFolder(runs, "C:\\A.ZIP", {"GOOD.TXT"}); });
+  EXPECT_EQ(listed.listing, expected.listing);
+  EXPECT_EQ(listed.messages,
+            "morvantic-list: left out '/d/A.ZIP/x': its name is \\033[2J\n"
+            "morvantic-list: stopped reading '/d/A.ZIP': the reader sent what no listing holds\n");
+}
+
+}  // namespace
+}  // namespace morvantic::list
