@@ -41,8 +41,8 @@ const std::vector<Support>& builtInFilters() {
   return filters;
 }
 
-constexpr const char* kNameOptions =
-    "zip:hdrcharset=CP437,lha:hdrcharset=CP437,cab:hdrcharset=CP437";
+// ZIP names are left as stored (zipMemberName reads them), but for those flagged as UTF-8.
+constexpr const char* kNameOptions = "lha:hdrcharset=CP437,cab:hdrcharset=CP437";
 
 }  // namespace
 

@@ -10,9 +10,9 @@ enum class ZipReading {
 };
 
 // A new libarchive reader with the formats that the lister lists and the decompression filters
-// that libarchive decodes itself (none that runs an outside program), names given as UTF-8 from
-// code page 437 where the format stores no character set (ZIP names without their UTF-8 flag,
-// LHA and CAB), which needs the process to run under a UTF-8 character type. Null when
+// that libarchive decodes itself (none that runs an outside program), LHA and CAB names given
+// as UTF-8 from code page 437 and ZIP names without their UTF-8 flag as stored, which needs
+// the process to run under a UTF-8 character type. Null when
 // libarchive cannot make one. Raw, empty, mtree and the other formats stay out, so that a file
 // of plain data is no archive.
 struct archive* newArchiveReading(ZipReading zip);

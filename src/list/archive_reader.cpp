@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 namespace morvantic::list {
 
@@ -56,8 +57,8 @@ bool ArchiveReader::start(ZipReading zip) {
   return opened_;
 }
 
-Opening ArchiveReader::open() {
-  if (start(ZipReading::byDirectory)) return Opening::archive;
+Opening ArchiveReader::open(ZipReading zip) {
+  if (start(zip)) return Opening::archive;
   return archive_ == nullptr || source_.failed() || budget_.spent() ? Opening::failed
                                                                     : Opening::notArchive;
 }
@@ -80,12 +81,17 @@ Step ArchiveReader::next(MemberHeader& header) {
   if (result == ARCHIVE_EOF) return Step::end;
   if (result == ARCHIVE_FAILED) return Step::memberFailed;
   if (result != ARCHIVE_OK && result != ARCHIVE_WARN) return Step::failed;
-  if (result == ARCHIVE_WARN) noteWarning();
   // A filter may have decompressed much without asking for input, when its input ended.
   if (!chargeFilterOutput()) return Step::failed;
-  const char* utf8 = archive_entry_pathname_utf8(entry);
-  const char* own = utf8 != nullptr ? utf8 : archive_entry_pathname(entry);
-  header.path.assign(own != nullptr ? own : "");
+  const bool zip = (archive_format(archive_) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
+  // libarchive's warning that a name flagged as UTF-8 is none is answered by the table.
+  const bool nameFromTable = zip && takeZipName(entry, header.path);
+  if (result == ARCHIVE_WARN && !nameFromTable) noteWarning();
+  if (!zip) {
+    const char* utf8 = archive_entry_pathname_utf8(entry);
+    const char* own = utf8 != nullptr ? utf8 : archive_entry_pathname(entry);
+    header.path.assign(own != nullptr ? own : "");
+  }
   header.kind = kindOf(entry);
   header.size = archive_entry_size_is_set(entry) != 0 ? archive_entry_size(entry) : -1;
   header.dated = archive_entry_mtime_is_set(entry) != 0;
@@ -98,6 +104,24 @@ Step ArchiveReader::next(MemberHeader& header) {
   if (!header.hardlink.empty() && archive_entry_filetype(entry) == 0)
     header.kind = MemberKind::file;
   return Step::member;
+}
+
+// The ZIP member's name: from the table where its next entry is this member (libarchive gives
+// the stored bytes, the same UTF-8, or nothing where a flagged name is no UTF-8), read as a
+// stream's otherwise. Whether the table gave a name that libarchive could not.
+bool ArchiveReader::takeZipName(struct archive_entry* entry, std::string& path) {
+  const char* given = archive_entry_pathname(entry);
+  const std::string_view name = given != nullptr ? given : "";
+  if (zipTableAt_ < zipTable_.size()) {
+    const ZipTableEntry& stored = zipTable_[zipTableAt_++];
+    if (name.empty() || name == stored.storedName) {
+      path = zipMemberName(stored.storedName, stored.flaggedUtf8, stored.host);
+      return name.empty();
+    }
+    zipTable_.clear();  // the two part ways: libarchive's order is not the table's
+  }
+  path = zipMemberName(name, false, ZipHost::unknown);
+  return false;
 }
 
 std::int64_t ArchiveReader::readData(char* into, std::size_t size) {

@@ -7,10 +7,12 @@
 #include <ctime>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "list/archive_budget.h"
 #include "list/archive_formats.h"
 #include "list/archive_source.h"
+#include "list/zip_table.h"
 
 namespace morvantic::list {
 
@@ -57,11 +59,16 @@ class ArchiveReader {
   ArchiveReader& operator=(const ArchiveReader&) = delete;
 
   // Detects the format from the first bytes and opens the archive; call once.
-  Opening open();
+  Opening open(ZipReading zip = ZipReading::byDirectory);
   // Opens a ZIP again from its first byte by its local headers alone, for one whose central
   // directory cannot be read. False when the archive is no ZIP, its source cannot go back to
   // its start, or that fails too.
   bool reopenByLocalHeaders();
+
+  // Gives the ZIP's central directory as the lister reads it, so that names are read by the
+  // host that made them and the bytes they hold (zipMemberName); call before open. Without it,
+  // or where it and libarchive part ways, ZIP names are read as those of a stream.
+  void useZipTable(std::vector<ZipTableEntry> table) { zipTable_ = std::move(table); }
 
   Step next(MemberHeader& header);
   // Reads up to `size` bytes of the current member's data into `into`: their count, 0 at its
@@ -87,6 +94,7 @@ class ArchiveReader {
   bool start(ZipReading zip);
   bool chargeFilterOutput();
   void noteWarning();
+  bool takeZipName(struct archive_entry* entry, std::string& path);
   std::size_t sliceSize() const;
 
   struct archive* archive_ = nullptr;
@@ -96,6 +104,8 @@ class ArchiveReader {
   std::uint64_t memberBytesRead_ = 0;
   bool opened_ = false;  // the filters and the format are chosen
   std::string warning_;
+  std::vector<ZipTableEntry> zipTable_;
+  std::size_t zipTableAt_ = 0;
 };
 
 }  // namespace morvantic::list

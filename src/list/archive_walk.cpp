@@ -4,14 +4,18 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "list/archive_budget.h"
+#include "list/archive_folders.h"
 #include "list/archive_reader.h"
 #include "list/archive_sniffer.h"
 #include "list/disk_source.h"
 #include "list/listing_lines.h"
 #include "list/nested_source.h"
 #include "list/row_checks.h"
+#include "list/zip_end_record.h"
+#include "list/zip_table.h"
 
 namespace morvantic::list {
 
@@ -44,6 +48,7 @@ struct Level {
   std::string folder;
   std::string folderForm;
   std::string memberFolder;  // the current member's folder, as splitMemberPath gives it
+  ArchiveFolders folders;
   // The size of each file member listed so far, by its path as partsJoined gives it, for the
   // hard links to it that follow.
   std::unordered_map<std::string, std::int64_t> fileSizes;
@@ -104,8 +109,8 @@ std::string memberPath(const Level& level, std::string_view path) {
 void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step);
 
 // A member of the size (or -1) as a row; the reasons a row cannot be written are reported.
-void writeRow(Walk& walk, const Level& level, const MemberHeader& header,
-              const std::string& folderForm, std::string_view name, std::int64_t size) {
+void writeRow(Walk& walk, Level& level, const MemberHeader& header, const std::string& folderForm,
+              std::string_view name, std::int64_t size) {
   if (!header.dated) {
     walk.messages.warn("left out", memberPath(level, header.path),
                        "the archive holds no date for it");
@@ -120,34 +125,72 @@ void writeRow(Walk& walk, const Level& level, const MemberHeader& header,
   }
   walk.runs.enter(folderForm);
   walk.runs.row(listedName(name), size, *date);
+  level.folders.rowUnder(folderForm);
 }
 
-// Opens the member as an archive, after its first bytes have said that it may be one; the
-// reasons it cannot be are reported where they are worth a word.
-Opening openMember(Walk& walk, const Level& level, const MemberHeader& header, MemberStream& source,
-                   ArchiveReader& inner) {
-  const Sniffed sniffed = sniff(source.peek(kSniffedBytes));
-  const bool selfExtractor =
-      sniffed == Sniffed::program && programCarriesArchive(source.peek(kSelfExtractorScan));
-  Opening opening = Opening::failed;
-  if (!source.failed() && sniffed != Sniffed::sevenZip) opening = inner.open();
-  if (sniffed == Sniffed::sevenZip || (opening == Opening::notArchive && selfExtractor)) {
-    walk.messages.warn("listed as a file", memberPath(level, header.path),
-                       "a 7z or self-extracting archive cannot be read inside another archive");
-    return Opening::notArchive;
-  }
+Opening openOrWarn(Walk& walk, const Level& level, const MemberHeader& header,
+                   ArchiveReader& reader) {
+  const Opening opening = reader.open();
   if (opening == Opening::failed && !walk.budget.spent())
-    walk.messages.warn("cannot read", memberPath(level, header.path), inner.errorText());
+    walk.messages.warn("cannot read", memberPath(level, header.path), reader.errorText());
   return opening;
+}
+
+// A member opened as an archive: read as a stream, or held whole in memory.
+struct NestedArchive {
+  NestedArchive(ArchiveReader& outer, DecompressionBudget& budget, std::int64_t size)
+      : stream(outer, budget, size), streamed(stream, budget), held(memory, budget) {}
+  MemberStream stream;
+  MemberInMemory memory;
+  ArchiveReader streamed;
+  ArchiveReader held;
+  ArchiveReader* reader = &streamed;
+};
+
+// What the member's first bytes say it is.
+Sniffed sniffMember(MemberStream& stream) {
+  Sniffed sniffed = sniff(stream.peek(kSniffedBytes), stream.ended());
+  if (sniffed == Sniffed::needsMore) sniffed = sniff(stream.peek(kDiscImageSniffed), true);
+  if (sniffed == Sniffed::program && programCarriesArchive(stream.peek(kSelfExtractorScan)))
+    return Sniffed::sevenZip;  // a self-extractor needs its end before its start as well
+  return sniffed;
+}
+
+// Opens the member as an archive, after its first bytes have said that it may be one: as a
+// stream, or in memory where it needs its end before its start. The reasons it cannot be are
+// reported where they are worth a word.
+Opening openMember(Walk& walk, const Level& level, const MemberHeader& header,
+                   NestedArchive& nested) {
+  const Sniffed sniffed = sniffMember(nested.stream);
+  if (nested.stream.failed()) {
+    if (!walk.budget.spent())
+      walk.messages.warn("cannot read", memberPath(level, header.path), nested.stream.errorText());
+    return Opening::failed;
+  }
+  if (sniffed == Sniffed::noArchive) return Opening::notArchive;
+  if (sniffed != Sniffed::sevenZip) return openOrWarn(walk, level, header, *nested.reader);
+  std::optional<std::string> whole = nested.stream.takeWhole(walk.settings.mostHeldInMemory);
+  if (!whole) {
+    if (!nested.stream.failed())
+      walk.messages.warn("listed as a file", memberPath(level, header.path),
+                         "a 7z or self-extracting archive inside another archive is read up to " +
+                             std::to_string(walk.settings.mostHeldInMemory) + " bytes");
+    else if (!walk.budget.spent())
+      walk.messages.warn("cannot read", memberPath(level, header.path), nested.stream.errorText());
+    return Opening::failed;
+  }
+  nested.memory.hold(std::move(*whole));
+  nested.reader = &nested.held;
+  return openOrWarn(walk, level, header, nested.held);
 }
 
 // Opens the member as an archive inside the level's and lists it in place of the member's row.
 // False when the member is to keep its row.
 bool listedAsArchive(Walk& walk, Level& level, const MemberHeader& header,
                      const std::string& folderForm, std::string_view name) {
-  MemberStream source(level.reader, walk.budget);
-  ArchiveReader inner(source, walk.budget);
-  if (openMember(walk, level, header, source, inner) != Opening::archive) return false;
+  NestedArchive nested(level.reader, walk.budget, header.size);
+  if (openMember(walk, level, header, nested) != Opening::archive) return false;
+  ArchiveReader& inner = *nested.reader;
   MemberHeader first;
   const Step step = inner.next(first);
   if (step != Step::member) return false;  // no member, or none readable: no archive
@@ -159,8 +202,9 @@ bool listedAsArchive(Walk& walk, Level& level, const MemberHeader& header,
   }
   walk.runs.end();
   const std::string innerPath = memberPath(level, header.path);
-  const std::string innerForm = driveFormOf(folderForm, name);
-  Level innerLevel{inner, innerPath, innerForm, level.depth + 1, 0, {}, {}, {}, {}};
+  const std::string innerForm = archiveFormOf(folderForm, name);
+  Level innerLevel{inner, innerPath, innerForm, level.depth + 1,           0,
+                   {},    {},        {},        ArchiveFolders(innerForm), {}};
   listMembers(walk, innerLevel, first, step);
   return true;
 }
@@ -177,6 +221,9 @@ std::optional<std::int64_t> hardlinkSize(const Level& level, const MemberHeader&
 }
 
 void listMember(Walk& walk, Level& level, const MemberHeader& header) {
+  if (header.kind == MemberKind::folder) {
+    level.folders.meet(folderFormOf(level, partsJoined(header.path)));
+  }
   if (header.kind != MemberKind::file) return;
   std::string_view name;
   splitMemberPath(header.path, level.memberFolder, name);
@@ -186,11 +233,14 @@ void listMember(Walk& walk, Level& level, const MemberHeader& header) {
     return;
   }
   const std::string& folderForm = folderFormOf(level, level.memberFolder);
+  level.folders.meet(folderForm);
   const std::optional<std::int64_t> linkedSize = hardlinkSize(level, header);
   if (walk.settings.openFound && header.encrypted) ++level.encryptedMembers;
   if (!linkedSize && walk.settings.openFound && !header.encrypted && !walk.budget.spent() &&
-      listedAsArchive(walk, level, header, folderForm, name))
+      listedAsArchive(walk, level, header, folderForm, name)) {
+    level.folders.rowUnder(folderForm);
     return;
+  }
   std::int64_t size = linkedSize.value_or(header.size);
   if (size < 0) {
     // The size follows the data: the member is read through to its end to measure it.
@@ -235,10 +285,44 @@ void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step) {
   // An archive without a row of its own still shows that it was listed.
   if (walk.runs.started() == runsBefore) walk.runs.enter(level.form);
   walk.runs.end();
+  // A folder without rows gets its heading and count at the end, as a folder on disk does.
+  if (!walk.budget.spent()) {
+    for (const std::string& form : level.folders.withoutRows()) {
+      walk.runs.enter(form);
+      walk.runs.end();
+    }
+  }
   if (level.encryptedMembers > 0 && !walk.budget.spent())
     walk.messages.warn("not looked into", level.hostPath,
                        std::to_string(level.encryptedMembers) +
                            " encrypted member(s) listed as files, not opened as archives");
+}
+
+// Opens the archive on disk and reads its first member. A ZIP whose end record is not its own,
+// or whose central directory cannot be read, is read by its local headers, which is reported.
+// What listArchive gives where there is no member to list.
+std::optional<ArchiveResult> openOnDisk(Walk& walk, DiskSource& source, ArchiveReader& reader,
+                                        std::string_view hostPath, MemberHeader& first,
+                                        Step& step) {
+  const ZipEndCheck end = checkZipEnd(source, source.fileSize());
+  if (end.fits) reader.useZipTable(readZipTable(source, end));
+  source.rewind();
+  const Opening opening =
+      reader.open(end.fits ? ZipReading::byDirectory : ZipReading::byLocalHeaders);
+  if (opening == Opening::failed)
+    return ArchiveResult{ArchiveOutcome::unreadable, reader.errorText()};
+  if (opening != Opening::archive) return ArchiveResult{};
+  step = reader.next(first);
+  if (step == Step::end) return ArchiveResult{};
+  std::string why = end.why;
+  if (end.fits && step != Step::member) {
+    why = "its central directory cannot be read: " + reader.errorText();
+    if (reader.reopenByLocalHeaders()) step = reader.next(first);
+  }
+  if (step != Step::member)
+    return ArchiveResult{ArchiveOutcome::unreadable, end.fits ? reader.errorText() : why};
+  if (!why.empty()) walk.messages.warn("listed by its local headers", hostPath, why);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -251,20 +335,12 @@ ArchiveResult listArchive(int descriptor, std::string_view hostPath, std::string
       budgetForFile(source.fileSize(), settings.leastBudget, settings.budgetPerByte);
   Walk walk{settings, runs, messages, DecompressionBudget(budget)};
   ArchiveReader reader(source, walk.budget);
-  const Opening opening = reader.open();
-  if (opening == Opening::failed) return {ArchiveOutcome::unreadable, reader.errorText()};
-  if (opening != Opening::archive) return {};
   MemberHeader first;
-  Step step = reader.next(first);
-  if (step == Step::end) return {};
-  if (step != Step::member) {
-    const std::string why = reader.errorText();
-    if (!reader.reopenByLocalHeaders() || (step = reader.next(first)) != Step::member)
-      return {ArchiveOutcome::unreadable, why};
-    messages.warn("listed by its local headers", hostPath,
-                  "its central directory cannot be read: " + why);
-  }
-  Level level{reader, hostPath, archiveForm, 1, 0, {}, {}, {}, {}};
+  Step step = Step::end;
+  if (const std::optional<ArchiveResult> unlisted =
+          openOnDisk(walk, source, reader, hostPath, first, step))
+    return *unlisted;
+  Level level{reader, hostPath, archiveForm, 1, 0, {}, {}, {}, ArchiveFolders(archiveForm), {}};
   listMembers(walk, level, first, step);
   if (walk.tooLarge > kTooLargeNamed)
     messages.warn("left out", hostPath,

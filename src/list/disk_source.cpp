@@ -62,7 +62,6 @@ std::int64_t DiskSource::seek(std::int64_t offset, int whence) {
 
 bool DiskSource::rewind() {
   position_ = 0;
-  blockFilled_ = 0;
   return true;
 }
 

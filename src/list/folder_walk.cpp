@@ -179,11 +179,9 @@ bool FolderWalk::listedAsArchive(int folder, std::string_view name) {
       ::openat(folder, std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat status {};
   if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  std::string form = form_;
-  appendFolderPart(form, name);
-  const bool listed =
-      listArchiveInChild(file.get(), pathOf(name), form, settings_.archives, runs_, messages_)
-          .result.outcome == ArchiveOutcome::listed;
+  const bool listed = listArchiveInChild(file.get(), pathOf(name), archiveFormOf(form_, name),
+                                         settings_.archives, runs_, messages_)
+                          .result.outcome == ArchiveOutcome::listed;
   // What the archive's child sent reaches the output before the next file is looked at.
   if (listed) out_.flush();
   return listed;

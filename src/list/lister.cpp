@@ -43,7 +43,7 @@ void listNamedArchive(const std::string& path, const ArchiveSettings& settings, 
     return;
   }
   const ChildOutcome read =
-      listArchiveInChild(descriptor, path, driveFormOf(real.get()), settings, runs, messages);
+      listArchiveInChild(descriptor, path, archiveFormOf(real.get()), settings, runs, messages);
   ::close(descriptor);
   const ArchiveResult& result = read.result;
   if (read.stopped) return;  // the warning is given

@@ -1,6 +1,9 @@
 #include "list/nested_source.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <utility>
 
 namespace morvantic::list {
 
@@ -8,11 +11,18 @@ namespace {
 
 constexpr std::size_t kBlockSize = std::size_t{1} << 16;
 constexpr std::size_t kPeekStep = 1024;
+constexpr std::uint64_t kFirstReadCost = std::uint64_t{256} << 10;
 
 }  // namespace
 
-MemberStream::MemberStream(ArchiveReader& outer, DecompressionBudget& budget)
-    : outer_(outer), budget_(budget), block_(kBlockSize) {}
+MemberStream::MemberStream(ArchiveReader& outer, DecompressionBudget& budget,
+                           std::int64_t memberSize)
+    : outer_(outer),
+      budget_(budget),
+      firstReadCost_(memberSize < 0 ? kFirstReadCost
+                                    : std::min<std::uint64_t>(
+                                          static_cast<std::uint64_t>(memberSize), kFirstReadCost)) {
+}
 
 std::int64_t MemberStream::take(char* into, std::size_t most) {
   if (ended_ || failed()) return 0;
@@ -22,7 +32,8 @@ std::int64_t MemberStream::take(char* into, std::size_t most) {
     return -1;
   }
   if (n == 0) ended_ = true;
-  if (!budget_.charge(static_cast<std::uint64_t>(n))) {
+  const auto taken = static_cast<std::uint64_t>(n);
+  if (!budget_.charge(std::max(taken, std::exchange(firstReadCost_, 0)))) {
     error_ = "the decompression budget is spent";
     return -1;
   }
@@ -31,13 +42,20 @@ std::int64_t MemberStream::take(char* into, std::size_t most) {
 
 std::string_view MemberStream::peek(std::size_t least) {
   while (peeked_.size() < least && !ended_ && !failed()) {
-    const std::size_t step = std::max(kPeekStep, least - peeked_.size());
+    // Growing by what it holds, so that a long peek of a short member allocates little.
+    const std::size_t step = std::min(least - peeked_.size(), std::max(kPeekStep, peeked_.size()));
     const std::size_t at = peeked_.size();
     peeked_.resize(at + step);
     const std::int64_t n = take(peeked_.data() + at, step);
     peeked_.resize(at + static_cast<std::size_t>(std::max<std::int64_t>(0, n)));
   }
   return peeked_;
+}
+
+std::optional<std::string> MemberStream::takeWhole(std::size_t most) {
+  peek(most + 1);
+  if (failed() || !ended_ || peeked_.size() > most || replayed_ > 0) return std::nullopt;
+  return std::exchange(peeked_, {});
 }
 
 std::int64_t MemberStream::read(const void** block, std::size_t most) {
@@ -47,9 +65,40 @@ std::int64_t MemberStream::read(const void** block, std::size_t most) {
     replayed_ += n;
     return static_cast<std::int64_t>(n);
   }
-  const std::int64_t n = take(block_.data(), std::min(most, block_.size()));
-  *block = block_.data();
+  // Left uninitialised: most members are looked at and never read on, and clearing 64 KiB
+  // for each of them cost more than reading their first bytes.
+  if (!block_) block_.reset(new char[kBlockSize]);
+  const std::int64_t n = take(block_.get(), std::min(most, kBlockSize));
+  *block = block_.get();
   return n;
+}
+
+std::int64_t MemberInMemory::read(const void** block, std::size_t most) {
+  const std::size_t n = std::min(most, bytes_.size() - std::min(position_, bytes_.size()));
+  *block = bytes_.data() + std::min(position_, bytes_.size());
+  position_ += n;
+  return static_cast<std::int64_t>(n);
+}
+
+std::int64_t MemberInMemory::skip(std::int64_t request) {
+  const auto room = static_cast<std::int64_t>(bytes_.size() - std::min(position_, bytes_.size()));
+  const std::int64_t skipped = std::clamp<std::int64_t>(request, 0, room);
+  position_ += static_cast<std::size_t>(skipped);
+  return skipped;
+}
+
+std::int64_t MemberInMemory::seek(std::int64_t offset, int whence) {
+  std::int64_t base = 0;
+  if (whence == SEEK_CUR) base = static_cast<std::int64_t>(position_);
+  if (whence == SEEK_END) base = static_cast<std::int64_t>(bytes_.size());
+  if (offset < -base || offset > INT64_MAX - base) return -1;
+  position_ = static_cast<std::size_t>(base + offset);
+  return base + offset;
+}
+
+bool MemberInMemory::rewind() {
+  position_ = 0;
+  return true;
 }
 
 }  // namespace morvantic::list

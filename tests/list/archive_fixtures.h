@@ -85,7 +85,9 @@ inline std::string writeArchive(FixtureFormat format, const std::vector<FixtureM
   int set = ARCHIVE_OK;
   switch (format) {
     case FixtureFormat::zip:
+      // As a ZIP writer leaves it: ending with its end record, not padded to a block.
       set = archive_write_set_format_zip(writer);
+      if (set == ARCHIVE_OK) set = archive_write_set_bytes_in_last_block(writer, 1);
       break;
     case FixtureFormat::sevenZip:
       set = archive_write_set_format_7zip(writer);

@@ -75,16 +75,25 @@ TEST(ArchiveNesting, NestingStopsAtItsDepthWithAWarningAndTheDeepestArchiveKeeps
   EXPECT_EQ(fits.messages, "");
 }
 
-TEST(ArchiveNesting, A7zInsideAnotherArchiveKeepsItsRowWithAWarning) {
+TEST(ArchiveNesting, A7zInsideAnotherArchiveIsReadInMemoryAndALargerOneKeepsItsRow) {
   const std::string sevenZip = writeArchive(FixtureFormat::sevenZip, {{"A.TXT", 10, kDay}});
-  const WalkRun run =
-      listBytes(writeArchive(FixtureFormat::tarGz, {memberHolding("OLD.7Z", sevenZip, kDay)}));
+  const std::string tar =
+      writeArchive(FixtureFormat::tarGz, {memberHolding("OLD.7Z", sevenZip, kDay)});
+  const WalkRun run = listBytes(tar);
   EXPECT_EQ(headingsAndRows(run.listing),
+            (std::vector<std::string>{"Directory of C:\\D\\A.ZIP\\OLD.7Z",
+                                      "A.TXT               10 05-17-92   8:30a"}));
+  EXPECT_EQ(run.messages, "");
+  ArchiveSettings small = openingNested();
+  small.mostHeldInMemory = sevenZip.size() - 1;
+  const WalkRun larger = listBytes(tar, small);
+  EXPECT_EQ(headingsAndRows(larger.listing),
             (std::vector<std::string>{"Directory of C:\\D\\A.ZIP",
                                       rowStart("OLD.7Z", sevenZip.size()) + " 05-17-92   8:30a"}));
-  EXPECT_EQ(run.messages,
+  EXPECT_EQ(larger.messages,
             "morvantic-list: listed as a file '/d/A.ZIP/OLD.7Z': a 7z or self-extracting archive "
-            "cannot be read inside another archive\n");
+            "inside another archive is read up to " +
+                std::to_string(small.mostHeldInMemory) + " bytes\n");
 }
 
 TEST(ArchiveNesting, TheBudgetGrowsWithTheFileSoThatOnlyAStreamOfABombsRatioIsStopped) {
@@ -139,7 +148,7 @@ TEST(ArchiveNesting, DecompressingStopsAtTheBudgetWithAWarning) {
 namespace morvantic::list {
 namespace {
 
-TEST(ArchiveNesting, ASelfExtractingZipIsReadOnDiskAndKeepsItsRowInsideAnotherArchive) {
+TEST(ArchiveNesting, ASelfExtractingZipIsReadOnDiskAndInMemoryInsideAnotherArchive) {
   // A program stub before the ZIP, as a self-extracting archive has it.
   const std::string stub = "MZ" + std::string(4094, '\x90');
   const std::string program =
@@ -154,14 +163,13 @@ TEST(ArchiveNesting, ASelfExtractingZipIsReadOnDiskAndKeepsItsRowInsideAnotherAr
   const WalkRun inside =
       listBytes(writeArchive(FixtureFormat::tarGz, {memberHolding("SETUP.EXE", program, when),
                                                     memberHolding("PLAIN.EXE", stub, when)}));
-  EXPECT_EQ(headingsAndRows(inside.listing),
-            (std::vector<std::string>{"Directory of C:\\D\\A.ZIP",
-                                      rowStart("SETUP.EXE", program.size()) + " 01-02-93   3:04a",
-                                      rowStart("PLAIN.EXE", stub.size()) + " 01-02-93   3:04a"}));
+  EXPECT_EQ(
+      headingsAndRows(inside.listing),
+      (std::vector<std::string>{
+          "Directory of C:\\D\\A.ZIP\\SETUP.EXE", "GAME.EXE          1234 05-17-92   8:30a",
+          "Directory of C:\\D\\A.ZIP", rowStart("PLAIN.EXE", stub.size()) + " 01-02-93   3:04a"}));
   // The program without an archive in it is a program, without a word.
-  EXPECT_EQ(inside.messages,
-            "morvantic-list: listed as a file '/d/A.ZIP/SETUP.EXE': a 7z or self-extracting "
-            "archive cannot be read inside another archive\n");
+  EXPECT_EQ(inside.messages, "");
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+#include "list/zip_table.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+namespace morvantic::list {
+
+namespace {
+
+constexpr std::string_view kCentralHeader("PK\x01\x02", 4);
+constexpr std::size_t kCentralHeaderSize = 46;
+// A directory larger than this is left to libarchive alone (64 MiB, some 700,000 members).
+constexpr std::uint64_t kLargestTable = std::uint64_t{64} << 20;
+constexpr std::uint16_t kZip64Extra = 0x0001;
+constexpr std::uint32_t kFull = 0xFFFFFFFF;
+
+std::uint64_t littleEndian(std::string_view bytes, std::size_t at, std::size_t length) {
+  std::uint64_t value = 0;
+  for (std::size_t i = length; i > 0; --i)
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + i - 1]);
+  return value;
+}
+
+bool readAll(ArchiveSource& source, std::uint64_t offset, std::uint64_t length, std::string& out) {
+  const auto start = static_cast<std::int64_t>(offset);
+  if (source.seek(start, SEEK_SET) != start) return false;
+  out.clear();
+  out.reserve(length);
+  while (out.size() < length) {
+    const void* block = nullptr;
+    const std::int64_t n = source.read(&block, length - out.size());
+    if (n <= 0) return false;
+    out.append(static_cast<const char*>(block), static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// The local header's offset: from the ZIP64 extra field where the header's own field is full.
+std::uint64_t localHeaderOf(std::string_view header, std::string_view extra) {
+  std::uint64_t offset = littleEndian(header, 42, 4);
+  if (offset != kFull) return offset;
+  for (std::size_t at = 0; at + 4 <= extra.size();) {
+    const auto id = littleEndian(extra, at, 2);
+    const auto length = static_cast<std::size_t>(littleEndian(extra, at + 2, 2));
+    if (id == kZip64Extra) {
+      // The full fields come in order: uncompressed size, compressed size, offset.
+      std::size_t field = at + 4;
+      if (littleEndian(header, 24, 4) == kFull) field += 8;
+      if (littleEndian(header, 20, 4) == kFull) field += 8;
+      if (field + 8 <= at + 4 + length && field + 8 <= extra.size())
+        offset = littleEndian(extra, field, 8);
+      break;
+    }
+    at += 4 + length;
+  }
+  return offset;
+}
+
+}  // namespace
+
+std::vector<ZipTableEntry> readZipTable(ArchiveSource& source, const ZipEndCheck& end) {
+  std::vector<ZipTableEntry> entries;
+  std::string table;
+  if (!end.directoryFound || end.directorySize > kLargestTable ||
+      !readAll(source, end.directoryOffset, end.directorySize, table))
+    return entries;
+  const std::string_view bytes(table);
+  entries.reserve(static_cast<std::size_t>(end.members));
+  for (std::size_t at = 0; entries.size() < end.members;) {
+    if (at + kCentralHeaderSize > bytes.size() || bytes.substr(at, 4) != kCentralHeader) return {};
+    const std::string_view header = bytes.substr(at, kCentralHeaderSize);
+    const auto nameLength = static_cast<std::size_t>(littleEndian(header, 28, 2));
+    const auto extraLength = static_cast<std::size_t>(littleEndian(header, 30, 2));
+    const auto commentLength = static_cast<std::size_t>(littleEndian(header, 32, 2));
+    const std::size_t next = at + kCentralHeaderSize + nameLength + extraLength + commentLength;
+    if (next > bytes.size()) return {};
+    ZipTableEntry entry;
+    entry.storedName = bytes.substr(at + kCentralHeaderSize, nameLength);
+    entry.flaggedUtf8 = (littleEndian(header, 8, 2) & 0x0800) != 0;
+    entry.host = zipHostOf(static_cast<unsigned>(littleEndian(header, 4, 2)));
+    entry.localHeader =
+        localHeaderOf(header, bytes.substr(at + kCentralHeaderSize + nameLength, extraLength));
+    entries.push_back(std::move(entry));
+    at = next;
+  }
+  std::stable_sort(
+      entries.begin(), entries.end(),
+      [](const ZipTableEntry& a, const ZipTableEntry& b) { return a.localHeader < b.localHeader; });
+  return entries;
+}
+
+}  // namespace morvantic::list
