@@ -72,14 +72,26 @@ constexpr int kRefusedWhenSanitized[] = {
     SCMP_SYS(clone),     SCMP_SYS(clone3),    SCMP_SYS(ptrace),   SCMP_SYS(kill),
 };
 
+// Adds rules of one action to the filter; whether all were added is kept.
+class Rules {
+ public:
+  Rules(scmp_filter_ctx filter, std::uint32_t action) : filter_(filter), action_(action) {}
+  void operator()(int call, std::initializer_list<scmp_arg_cmp> conditions) {
+    added_ = added_ && seccomp_rule_add_array(filter_, action_, call,
+                                              static_cast<unsigned>(conditions.size()),
+                                              conditions.begin()) == 0;
+  }
+  bool added() const { return added_; }
+
+ private:
+  scmp_filter_ctx filter_;
+  std::uint32_t action_;
+  bool added_ = true;
+};
+
 // The sanitized build's filter: an open that may write, and the calls above, end the child.
 bool addSanitizedRules(scmp_filter_ctx filter) {
-  bool added = true;
-  const auto refuse = [&](int call, std::initializer_list<scmp_arg_cmp> conditions) {
-    added = added && seccomp_rule_add_array(filter, SCMP_ACT_KILL_PROCESS, call,
-                                            static_cast<unsigned>(conditions.size()),
-                                            conditions.begin()) == 0;
-  };
+  Rules refuse(filter, SCMP_ACT_KILL_PROCESS);
   for (const int call : kRefusedWhenSanitized) refuse(call, {});
   for (const auto& [call, flags] :
        {std::pair{SCMP_SYS(openat), 2u}, std::pair{SCMP_SYS(open), 1u}}) {
@@ -91,16 +103,11 @@ bool addSanitizedRules(scmp_filter_ctx filter) {
     for (const scmp_datum_t flag : {O_CREAT, O_TRUNC, O_APPEND})
       refuse(call, {flagsAre(flag, flag)});
   }
-  return added;
+  return refuse.added();
 }
 
 bool addRules(scmp_filter_ctx filter, const std::vector<int>& readable, int pipe) {
-  bool added = true;
-  const auto allow = [&](int call, std::initializer_list<scmp_arg_cmp> conditions) {
-    added = added && seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, call,
-                                            static_cast<unsigned>(conditions.size()),
-                                            conditions.begin()) == 0;
-  };
+  Rules allow(filter, SCMP_ACT_ALLOW);
   for (const int call : kPlainCalls) allow(call, {});
   for (const int descriptor : readable) {
     const auto held = static_cast<scmp_datum_t>(descriptor);
@@ -118,7 +125,7 @@ bool addRules(scmp_filter_ctx filter, const std::vector<int>& readable, int pipe
     allow(SCMP_SYS(futex), {argument(1, SCMP_CMP_EQ, static_cast<scmp_datum_t>(wake))});
   // A crash raises its signal on the process itself.
   allow(SCMP_SYS(tgkill), {argument(0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(::getpid()))});
-  return added;
+  return allow.added();
 }
 
 bool installFilter(const std::vector<int>& readable, int pipe) {
