@@ -1,72 +1,58 @@
 #include "chart/chart_options.h"
 
 #include <array>
-#include <string_view>
+
+#include "platform/core/command_line.h"
 
 namespace morvantic::chart {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kLongOptions = {"svg", "csv", "help", "version"};
+enum OptionPlace : std::size_t { kSvg, kCsv, kHelp, kVersion };
 
-// The full name of a long option given in full or shortened, or the usage error.
-std::string fullName(std::string_view given, std::string& error) {
-  std::string_view found;
-  for (const std::string_view name : kLongOptions) {
-    if (name == given) return std::string(name);
-    if (name.substr(0, given.size()) != given) continue;
-    if (!found.empty()) {
-      error = "option '--" + std::string(given) + "' is ambiguous";
-      return {};
+constexpr std::array<CommandOption, 4> kOptions = {{
+    {'\0', "svg"},
+    {'\0', "csv"},
+    {'\0', "help"},
+    {'\0', "version"},
+}};
+
+// What the options and the report given so far have settled.
+struct Reading {
+  ChartOptions& options;
+  bool formGiven = false;
+  bool reportGiven = false;
+
+  std::string takeOption(std::size_t option) {
+    if (option == kHelp) options.help = true;
+    if (option == kVersion) options.version = true;
+    if (option == kSvg || option == kCsv) {
+      const ChartForm form = option == kSvg ? ChartForm::kSvg : ChartForm::kCsv;
+      if (formGiven && options.form != form)
+        return "options '--svg' and '--csv' exclude each other";
+      options.form = form;
+      formGiven = true;
     }
-    found = name;
+    return {};
   }
-  if (found.empty()) error = "unknown option '--" + std::string(given) + "'";
-  return std::string(found);
-}
 
-// Applies one long option (without its "--"); the usage error otherwise.
-std::string takeLongOption(std::string_view given, ChartOptions& options, bool& formGiven) {
-  std::string error;
-  const std::size_t equals = given.find('=');
-  const std::string name = fullName(given.substr(0, equals), error);
-  if (!error.empty()) return error;
-  if (equals != std::string_view::npos) return "option '--" + name + "' takes no value";
-  if (name == "help") options.help = true;
-  if (name == "version") options.version = true;
-  if (name == "svg" || name == "csv") {
-    const ChartForm form = name == "svg" ? ChartForm::kSvg : ChartForm::kCsv;
-    if (formGiven && options.form != form) return "options '--svg' and '--csv' exclude each other";
-    options.form = form;
-    formGiven = true;
+  std::string takeReport(const std::string& report) {
+    if (reportGiven) return "only one REPORT can be charted at a time";
+    reportGiven = true;
+    if (report != "-") options.report = report;
+    return {};
   }
-  return {};
-}
+};
 
 }  // namespace
 
 ParsedChartOptions parseChartOptions(const std::vector<std::string>& arguments) {
   ParsedChartOptions parsed;
-  bool optionsEnded = false;
-  bool formGiven = false;
-  bool reportGiven = false;
-  for (const std::string& argument : arguments) {
-    if (!optionsEnded && argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (!optionsEnded && argument.size() >= 2 && argument[0] == '-') {
-      parsed.usageError = argument[1] == '-' ? takeLongOption(std::string_view(argument).substr(2),
-                                                              parsed.options, formGiven)
-                                             : "unknown option '-" + argument.substr(1, 1) + "'";
-    } else if (reportGiven) {
-      parsed.usageError = "only one REPORT can be charted at a time";
-    } else {
-      reportGiven = true;
-      if (argument != "-") parsed.options.report = argument;
-    }
-    if (!parsed.usageError.empty()) return parsed;
-  }
+  Reading reading{parsed.options};
+  parsed.usageError = readCommandLine(
+      arguments, kOptions,
+      {[&reading](std::size_t option) { return reading.takeOption(option); },
+       [&reading](const std::string& report) { return reading.takeReport(report); }});
   return parsed;
 }
 

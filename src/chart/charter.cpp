@@ -11,6 +11,8 @@
 #include "chart/report_input.h"
 #include "chart/report_reading.h"
 #include "chart/svg_chart.h"
+#include "platform/core/descriptor.h"
+#include "platform/core/escaped_name.h"
 
 namespace morvantic::chart {
 
@@ -48,15 +50,18 @@ std::string formOf(const ReportTables& tables, ChartForm form, TerminalStyle sty
 
 int runChart(const ChartOptions& options, TerminalStyle style, int inputDescriptor,
              int outputDescriptor, int messageDescriptor) {
-  const std::string name = options.report ? "'" + *options.report + "'" : "standard input";
-  int descriptor = inputDescriptor;
+  // The report's name is written as the lister writes names, so that it cannot act on the
+  // terminal that shows the message.
+  const std::string name =
+      options.report ? "'" + escapedName(*options.report) + "'" : "standard input";
+  Descriptor report;
   if (options.report) {
-    descriptor = ::open(options.report->c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
+    report = Descriptor(::open(options.report->c_str(), O_RDONLY | O_CLOEXEC));
+    if (!report.isOpen())
       return refuse(messageDescriptor, "cannot open " + name + ": " + std::strerror(errno));
   }
-  const ReportEnds ends = readReportEnds(descriptor);
-  if (options.report) ::close(descriptor);
+  const ReportEnds ends = readReportEnds(options.report ? report.get() : inputDescriptor);
+  report.close();
   if (ends.error != 0)
     return refuse(messageDescriptor, "cannot read " + name + ": " + std::strerror(ends.error));
   const ReportReading reading = readReport(ends.head, ends.tail, ends.size);

@@ -63,7 +63,7 @@ void readStream(int descriptor, ReportEnds& ends) {
 
 ReportEnds readReportEnds(int descriptor) {
   ReportEnds ends;
-  struct stat status {};
+  struct stat status = {};
   if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
       static_cast<std::uint64_t>(status.st_size) > ReportEnds::kTailBytes) {
     readRegularFile(descriptor, static_cast<std::uint64_t>(status.st_size), ends);

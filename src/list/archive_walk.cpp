@@ -13,7 +13,7 @@
 #include "list/disk_source.h"
 #include "list/listing_lines.h"
 #include "list/nested_source.h"
-#include "list/row_checks.h"
+#include "list/row_date.h"
 #include "list/zip_end_record.h"
 #include "list/zip_table.h"
 
@@ -117,7 +117,7 @@ void writeRow(Walk& walk, Level& level, const MemberHeader& header, const std::s
     return;
   }
   std::string whyLeftOut;
-  const std::optional<RowDate> date = rowDateFor(size, header.modified, whyLeftOut);
+  const std::optional<RowDate> date = rowDateOfFile(size, header.modified, whyLeftOut);
   if (!date) {
     if (size < kFirstSizeTooLarge || ++walk.tooLarge <= kTooLargeNamed)
       walk.messages.warn("left out", memberPath(level, header.path), whyLeftOut);
@@ -186,8 +186,8 @@ Opening openMember(Walk& walk, const Level& level, const MemberHeader& header,
 
 // Opens the member as an archive inside the level's and lists it in place of the member's row.
 // False when the member is to keep its row.
-bool listedAsArchive(Walk& walk, Level& level, const MemberHeader& header,
-                     const std::string& folderForm, std::string_view name) {
+bool listedMemberAsArchive(Walk& walk, Level& level, const MemberHeader& header,
+                           const std::string& folderForm, std::string_view name) {
   NestedArchive nested(level.reader, walk.budget, header.size);
   if (openMember(walk, level, header, nested) != Opening::archive) return false;
   ArchiveReader& inner = *nested.reader;
@@ -237,7 +237,7 @@ void listMember(Walk& walk, Level& level, const MemberHeader& header) {
   const std::optional<std::int64_t> linkedSize = hardlinkSize(level, header);
   if (walk.settings.openFound && header.encrypted) ++level.encryptedMembers;
   if (!linkedSize && walk.settings.openFound && !header.encrypted && !walk.budget.spent() &&
-      listedAsArchive(walk, level, header, folderForm, name)) {
+      listedMemberAsArchive(walk, level, header, folderForm, name)) {
     level.folders.rowUnder(folderForm);
     return;
   }

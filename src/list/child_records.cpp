@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "list/escaped_name.h"
+#include "platform/core/escaped_name.h"
 
 namespace morvantic::list {
 

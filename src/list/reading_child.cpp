@@ -11,6 +11,7 @@
 #include <new>
 
 #include "list/child_records.h"
+#include "platform/core/descriptor.h"
 
 namespace morvantic::list {
 
@@ -104,26 +105,26 @@ ChildOutcome readInChild(ChildReading& reading, std::string_view hostPath, std::
     messages.warn("cannot read", hostPath, error);
     return {{ArchiveOutcome::unreadable, {}}, true};
   }
+  Descriptor fromChild(channel[0]);
+  Descriptor toLister(channel[1]);
   learnTheFilterInterface();
   const rlim_t seconds = childSeconds(limits, fileSize);
   const long residentBefore = residentKilobytes();
   const pid_t child = ::fork();
   if (child < 0) {
     const int error = errno;
-    ::close(channel[0]);
-    ::close(channel[1]);
     messages.warn("cannot read", hostPath, error);
     return {{ArchiveOutcome::unreadable, {}}, true};
   }
   if (child == 0) {
-    ::close(channel[0]);
-    runChild(reading, limits, seconds, channel[1], runs, messages);
+    fromChild.close();
+    runChild(reading, limits, seconds, toLister.get(), runs, messages);
   }
-  ::close(channel[1]);
+  toLister.close();
   RecordReplay replay(runs, messages);
   char block[1 << 16];
   for (;;) {
-    const ssize_t n = ::read(channel[0], block, sizeof block);
+    const ssize_t n = ::read(fromChild.get(), block, sizeof block);
     if (n == 0 || (n < 0 && errno != EINTR)) break;
     if (n > 0) replay.take({block, static_cast<std::size_t>(n)});
     if (replay.garbled()) {
@@ -131,7 +132,7 @@ ChildOutcome readInChild(ChildReading& reading, std::string_view hostPath, std::
       break;
     }
   }
-  ::close(channel[0]);
+  fromChild.close();
   int status = 0;
   struct rusage usage {};
   while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "list/utf8_characters.h"
 #include "platform/core/code_page_437.h"
+#include "platform/core/utf8_characters.h"
 
 namespace morvantic::list {
 

@@ -94,7 +94,7 @@ TEST(SvgChart, IsValidXmlThatNeedsNothingFromOutside) {
   TempFolder scratch;
   for (const Sample& sample : samples()) {
     const std::string svg = svgOf(scratch, sample);
-    EXPECT_EQ(runTool(xmllint, {"--noout", scratch.write("chart.svg", svg)}), 0) << sample.name;
+    EXPECT_EQ(runTool({xmllint, "--noout", scratch.write("chart.svg", svg)}), 0) << sample.name;
     for (const char* outside : {"<script", "href", "url(", "@import", "<image", "<foreignObject"})
       EXPECT_EQ(svg.find(outside), std::string::npos) << sample.name << ": " << outside;
     static const std::regex fontFamily(R"re(font-family="([^"]*)")re");
@@ -218,8 +218,8 @@ TEST(SvgChart, RenderedBarsAreProportionalToTheFiguresAndEmptyMonthsHaveNone) {
   ASSERT_EQ(fills.size(), 2u) << "one colour for each chart";
   for (const Sample& sample : samples()) {
     const std::string png = scratch.at("chart.png");
-    ASSERT_EQ(runTool(renderer,
-                      {"-f", "png", "-o", png, scratch.write("chart.svg", svgOf(scratch, sample))}),
+    ASSERT_EQ(runTool({renderer, "-f", "png", "-o", png,
+                       scratch.write("chart.svg", svgOf(scratch, sample))}),
               0);
     const std::optional<PngImage> image = readPng(png);
     ASSERT_TRUE(image.has_value()) << sample.name;

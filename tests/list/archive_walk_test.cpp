@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "list/archive_walk_harness.h"
+#include "support/host_tools.h"
 #include "support/temp_folder.h"
 
 namespace morvantic::list {
@@ -156,11 +157,11 @@ TEST(ArchiveWalk, InfoZipsUnflaggedNamesFromUnixAreReadAsTheirBytesSay) {
   std::filesystem::create_directories(files);
   std::ofstream(files + "/caf\x82.txt") << "x";
   std::ofstream(files + "/r\xc3\xa9sum\xc3\xa9.txt") << "x";
-  const std::optional<bool> made = runTool(
+  const std::optional<int> made = runTool(
       {"zip", "-X", "-q", scratch.at("NAMES.ZIP"), "caf\x82.txt", "r\xc3\xa9sum\xc3\xa9.txt"},
       files);
   if (!made) GTEST_SKIP() << "Info-ZIP's zip is not installed";
-  ASSERT_TRUE(*made);
+  ASSERT_EQ(*made, 0);
   const WalkRun raw = listBytes(scratch.read("NAMES.ZIP"));
   for (const char* row : {"CAF\x90.TXT", "R\x90SUM\x90.TXT"})
     EXPECT_NE(raw.listing.find("\r\n" + rowStart(row, 1) + " "), std::string::npos) << row << "\n"
