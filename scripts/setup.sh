@@ -5,9 +5,10 @@
 # `make` and `git` come first, by hand. An ordinary user needs sudo rights.
 set -euo pipefail
 
-# libarchive-dev: morvantic-list reads archives and disc images through libarchive;
-# libseccomp-dev: it reads each one in a child under a seccomp filter.
-run_packages=(cmake ninja-build g++ libncurses-dev libarchive-dev libseccomp-dev)
+# libarchive-dev: morvantic-list reads archives and disc images through libarchive; zlib1g-dev:
+# it inflates the first bytes of a ZIP's members itself; libseccomp-dev: it reads each archive
+# in a child under a seccomp filter.
+run_packages=(cmake ninja-build g++ libncurses-dev libarchive-dev zlib1g-dev libseccomp-dev)
 # zip: the tests make ZIPs without the UTC field with Info-ZIP's zip; libarchive-tools (bsdtar)
 # and xorriso: the archive bench compares with bsdtar on an image that xorriso makes.
 # build-essential, debhelper, dpkg-dev and lintian: the install check builds the Debian package

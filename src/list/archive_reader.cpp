@@ -73,6 +73,7 @@ bool ArchiveReader::reopenByLocalHeaders() {
 
 Step ArchiveReader::next(MemberHeader& header) {
   memberBytesRead_ = 0;
+  zipEntry_ = nullptr;
   struct archive_entry* entry = nullptr;
   int result = ARCHIVE_RETRY;
   // A reader that asks again and again gets a few more tries, then counts as failed.
@@ -112,9 +113,11 @@ Step ArchiveReader::next(MemberHeader& header) {
 bool ArchiveReader::takeZipName(struct archive_entry* entry, std::string& path) {
   const char* given = archive_entry_pathname(entry);
   const std::string_view name = given != nullptr ? given : "";
+  zipEntry_ = nullptr;
   if (zipTableAt_ < zipTable_.size()) {
     const ZipTableEntry& stored = zipTable_[zipTableAt_++];
     if (name.empty() || name == stored.storedName) {
+      zipEntry_ = &stored;
       path = zipMemberName(stored.storedName, stored.flaggedUtf8, stored.host);
       return name.empty();
     }

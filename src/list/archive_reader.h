@@ -71,6 +71,9 @@ class ArchiveReader {
   void useZipTable(std::vector<ZipTableEntry> table) { zipTable_ = std::move(table); }
 
   Step next(MemberHeader& header);
+  // The central directory's entry of the current member, where useZipTable gave one and it
+  // matches libarchive's member; null otherwise.
+  const ZipTableEntry* zipEntry() const { return zipEntry_; }
   // Reads up to `size` bytes of the current member's data into `into`: their count, 0 at its
   // end (also where libarchive warns, takeWarning), -1 when the data cannot be read
   // (errorText() says why).
@@ -106,6 +109,7 @@ class ArchiveReader {
   std::string warning_;
   std::vector<ZipTableEntry> zipTable_;
   std::size_t zipTableAt_ = 0;
+  const ZipTableEntry* zipEntry_ = nullptr;
 };
 
 }  // namespace morvantic::list

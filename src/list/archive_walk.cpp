@@ -9,12 +9,12 @@
 #include "list/archive_budget.h"
 #include "list/archive_folders.h"
 #include "list/archive_reader.h"
-#include "list/archive_sniffer.h"
 #include "list/disk_source.h"
 #include "list/listing_lines.h"
-#include "list/nested_source.h"
+#include "list/member_opening.h"
 #include "list/row_date.h"
 #include "list/zip_end_record.h"
+#include "list/zip_member_start.h"
 #include "list/zip_table.h"
 
 namespace morvantic::list {
@@ -52,6 +52,9 @@ struct Level {
   // The size of each file member listed so far, by its path as partsJoined gives it, for the
   // hard links to it that follow.
   std::unordered_map<std::string, std::int64_t> fileSizes;
+  // For a ZIP on disk read by its central directory: its members' first bytes, read beside
+  // libarchive.
+  ZipMemberStart* starts = nullptr;
 };
 
 // The parts of a member path that name folders and the file: empty parts and "." are left
@@ -128,69 +131,16 @@ void writeRow(Walk& walk, Level& level, const MemberHeader& header, const std::s
   level.folders.rowUnder(folderForm);
 }
 
-Opening openOrWarn(Walk& walk, const Level& level, const MemberHeader& header,
-                   ArchiveReader& reader) {
-  const Opening opening = reader.open();
-  if (opening == Opening::failed && !walk.budget.spent())
-    walk.messages.warn("cannot read", memberPath(level, header.path), reader.errorText());
-  return opening;
-}
-
-// A member opened as an archive: read as a stream, or held whole in memory.
-struct NestedArchive {
-  NestedArchive(ArchiveReader& outer, DecompressionBudget& budget, std::int64_t size)
-      : stream(outer, budget, size), streamed(stream, budget), held(memory, budget) {}
-  MemberStream stream;
-  MemberInMemory memory;
-  ArchiveReader streamed;
-  ArchiveReader held;
-  ArchiveReader* reader = &streamed;
-};
-
-// What the member's first bytes say it is.
-Sniffed sniffMember(MemberStream& stream) {
-  Sniffed sniffed = sniff(stream.peek(kSniffedBytes), stream.ended());
-  if (sniffed == Sniffed::needsMore) sniffed = sniff(stream.peek(kDiscImageSniffed), true);
-  if (sniffed == Sniffed::program && programCarriesArchive(stream.peek(kSelfExtractorScan)))
-    return Sniffed::sevenZip;  // a self-extractor needs its end before its start as well
-  return sniffed;
-}
-
-// Opens the member as an archive, after its first bytes have said that it may be one: as a
-// stream, or in memory where it needs its end before its start. The reasons it cannot be are
-// reported where they are worth a word.
-Opening openMember(Walk& walk, const Level& level, const MemberHeader& header,
-                   NestedArchive& nested) {
-  const Sniffed sniffed = sniffMember(nested.stream);
-  if (nested.stream.failed()) {
-    if (!walk.budget.spent())
-      walk.messages.warn("cannot read", memberPath(level, header.path), nested.stream.errorText());
-    return Opening::failed;
-  }
-  if (sniffed == Sniffed::noArchive) return Opening::notArchive;
-  if (sniffed != Sniffed::sevenZip) return openOrWarn(walk, level, header, *nested.reader);
-  std::optional<std::string> whole = nested.stream.takeWhole(walk.settings.mostHeldInMemory);
-  if (!whole) {
-    if (!nested.stream.failed())
-      walk.messages.warn("listed as a file", memberPath(level, header.path),
-                         "a 7z or self-extracting archive inside another archive is read up to " +
-                             std::to_string(walk.settings.mostHeldInMemory) + " bytes");
-    else if (!walk.budget.spent())
-      walk.messages.warn("cannot read", memberPath(level, header.path), nested.stream.errorText());
-    return Opening::failed;
-  }
-  nested.memory.hold(std::move(*whole));
-  nested.reader = &nested.held;
-  return openOrWarn(walk, level, header, nested.held);
-}
-
 // Opens the member as an archive inside the level's and lists it in place of the member's row.
 // False when the member is to keep its row.
 bool listedMemberAsArchive(Walk& walk, Level& level, const MemberHeader& header,
                            const std::string& folderForm, std::string_view name) {
+  if (level.starts != nullptr && cannotBeArchive(level.reader, *level.starts)) return false;
   NestedArchive nested(level.reader, walk.budget, header.size);
-  if (openMember(walk, level, header, nested) != Opening::archive) return false;
-  ArchiveReader& inner = *nested.reader;
+  if (nested.open(walk.messages, walk.settings.mostHeldInMemory, level.hostPath, header.path) !=
+      Opening::archive)
+    return false;
+  ArchiveReader& inner = nested.reader();
   MemberHeader first;
   const Step step = inner.next(first);
   if (step != Step::member) return false;  // no member, or none readable: no archive
@@ -340,7 +290,9 @@ ArchiveResult listArchive(int descriptor, std::string_view hostPath, std::string
   if (const std::optional<ArchiveResult> unlisted =
           openOnDisk(walk, source, reader, hostPath, first, step))
     return *unlisted;
+  ZipMemberStart starts(source);
   Level level{reader, hostPath, archiveForm, 1, 0, {}, {}, {}, ArchiveFolders(archiveForm), {}};
+  level.starts = &starts;
   listMembers(walk, level, first, step);
   if (walk.tooLarge > kTooLargeNamed)
     messages.warn("left out", hostPath,

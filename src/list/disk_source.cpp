@@ -65,6 +65,22 @@ bool DiskSource::rewind() {
   return true;
 }
 
+std::string_view DiskSource::bytesAt(std::int64_t offset, std::size_t length) {
+  if (lookBlock_.empty()) lookBlock_.resize(kBlockSize);
+  const std::int64_t end = lookOffset_ + static_cast<std::int64_t>(lookFilled_);
+  if (offset < lookOffset_ || offset + static_cast<std::int64_t>(length) > end) {
+    if (length > kBlockSize) return {};
+    ssize_t n = 0;
+    do {
+      n = ::pread(descriptor_, lookBlock_.data(), lookBlock_.size(), offset);
+    } while (n < 0 && errno == EINTR);
+    lookOffset_ = offset;
+    lookFilled_ = n < 0 ? 0 : static_cast<std::size_t>(n);
+  }
+  const auto at = static_cast<std::size_t>(offset - lookOffset_);
+  return {lookBlock_.data() + at, std::min(length, lookFilled_ - std::min(at, lookFilled_))};
+}
+
 std::string DiskSource::errorText() const {
   return readError_ != 0 ? std::strerror(readError_) : "it cannot be read";
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "list/archive_source.h"
@@ -27,6 +28,11 @@ class DiskSource : public ArchiveSource {
   // The file's length when it was opened.
   std::int64_t fileSize() const { return fileSize_; }
 
+  // Up to `length` bytes at the offset (fewer where the file ends or cannot be read), through
+  // a block of their own, so that looking at members' first bytes beside a reader neither
+  // moves its position nor costs a system call for each member.
+  std::string_view bytesAt(std::int64_t offset, std::size_t length);
+
  private:
   int descriptor_;
   std::vector<char> block_;
@@ -36,6 +42,9 @@ class DiskSource : public ArchiveSource {
   std::int64_t position_ = 0;  // where the next read starts
   std::int64_t fileSize_ = 0;
   int readError_ = 0;
+  std::vector<char> lookBlock_;  // made on the first bytesAt
+  std::int64_t lookOffset_ = 0;
+  std::size_t lookFilled_ = 0;
 };
 
 }  // namespace morvantic::list

@@ -36,25 +36,29 @@ bool readAll(ArchiveSource& source, std::uint64_t offset, std::uint64_t length, 
   return true;
 }
 
-// The local header's offset: from the ZIP64 extra field where the header's own field is full.
-std::uint64_t localHeaderOf(std::string_view header, std::string_view extra) {
-  std::uint64_t offset = littleEndian(header, 42, 4);
-  if (offset != kFull) return offset;
+// The sizes and the local header's offset, from the ZIP64 extra field where the header's own
+// fields are full; there they come in order: uncompressed size, compressed size, offset.
+void readPlaces(std::string_view header, std::string_view extra, ZipTableEntry& entry) {
+  entry.size = littleEndian(header, 24, 4);
+  entry.compressedSize = littleEndian(header, 20, 4);
+  entry.localHeader = littleEndian(header, 42, 4);
+  if (entry.size != kFull && entry.compressedSize != kFull && entry.localHeader != kFull) return;
   for (std::size_t at = 0; at + 4 <= extra.size();) {
     const auto id = littleEndian(extra, at, 2);
     const auto length = static_cast<std::size_t>(littleEndian(extra, at + 2, 2));
     if (id == kZip64Extra) {
-      // The full fields come in order: uncompressed size, compressed size, offset.
       std::size_t field = at + 4;
-      if (littleEndian(header, 24, 4) == kFull) field += 8;
-      if (littleEndian(header, 20, 4) == kFull) field += 8;
-      if (field + 8 <= at + 4 + length && field + 8 <= extra.size())
-        offset = littleEndian(extra, field, 8);
-      break;
+      const std::size_t end = std::min(extra.size(), at + 4 + length);
+      for (std::uint64_t* value : {&entry.size, &entry.compressedSize, &entry.localHeader}) {
+        if (*value != kFull) continue;
+        if (field + 8 > end) break;
+        *value = littleEndian(extra, field, 8);
+        field += 8;
+      }
+      return;
     }
     at += 4 + length;
   }
-  return offset;
 }
 
 }  // namespace
@@ -79,8 +83,10 @@ std::vector<ZipTableEntry> readZipTable(ArchiveSource& source, const ZipEndCheck
     entry.storedName = bytes.substr(at + kCentralHeaderSize, nameLength);
     entry.flaggedUtf8 = (littleEndian(header, 8, 2) & 0x0800) != 0;
     entry.host = zipHostOf(static_cast<unsigned>(littleEndian(header, 4, 2)));
-    entry.localHeader =
-        localHeaderOf(header, bytes.substr(at + kCentralHeaderSize + nameLength, extraLength));
+    const unsigned flags = static_cast<unsigned>(littleEndian(header, 8, 2));
+    entry.encrypted = (flags & 0x0001) != 0;
+    entry.method = static_cast<unsigned>(littleEndian(header, 10, 2));
+    readPlaces(header, bytes.substr(at + kCentralHeaderSize + nameLength, extraLength), entry);
     entries.push_back(std::move(entry));
     at = next;
   }

@@ -17,6 +17,10 @@ struct ZipTableEntry {
   bool flaggedUtf8 = false;
   ZipHost host = ZipHost::other;
   std::uint64_t localHeader = 0;  // the offset of its local header
+  unsigned method = 0;            // 0 stored, 8 deflated, others as the format numbers them
+  bool encrypted = false;
+  std::uint64_t compressedSize = 0;
+  std::uint64_t size = 0;
 };
 
 // The members of the central directory that the end check found, in the order of their local
