@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
 #include "platform/core/escaped_name.h"
+#include "platform/core/write_all.h"
 
 namespace morvantic::list {
 
@@ -115,13 +115,7 @@ void RecordSender::finished(const ArchiveResult& result) {
 }
 
 void RecordSender::flush() {
-  for (std::size_t sent = 0; sent < buffer_.size();) {
-    const ssize_t n = ::write(pipe_, buffer_.data() + sent, buffer_.size() - sent);
-    if (n > 0)
-      sent += static_cast<std::size_t>(n);
-    else if (n < 0 && errno != EINTR)
-      ::_exit(1);
-  }
+  if (writeAll(pipe_, buffer_) != 0) ::_exit(1);
   buffer_.clear();
 }
 
