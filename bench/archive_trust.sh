@@ -4,8 +4,9 @@
 # ZIPs, a 78 MB tar.gz holding a 17 GiB disk image, and a ZIP of 100,000 small members. Each
 # lister runs plain and with -a; the times are the best of 3 (of 1 for the tar.gz, which takes
 # half a minute a run), wall clock from a warm cache, given as ratios to bsdtar's in one run.
-# The files are made in a mktemp folder (by bench/archive_trust_files.py and
-# bench/archive_zip_driver) and deleted at the end.
+# The files are made in a folder of their own (mktemp -d) by bench/archive_trust_files.py and
+# bench/archive_zip_driver, and deleted at the end; KEEP_FILES=1 keeps them and says where, and
+# WORK=FOLDER measures the files that a kept run left there.
 #   bench/archive_trust.sh BEFORE_LISTER AFTER_LISTER [BUILD_DIR]
 set -eu
 before=$1
@@ -13,10 +14,11 @@ after=$2
 build=$(cd "${3:-build}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 command -v bsdtar >/dev/null || { echo "bsdtar (libarchive-tools) is not installed"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-python3 "$here/archive_trust_files.py" "$work"
-"$build/bench/archive_zip_driver" "$work/MEMBERS.ZIP" 100000
+. "$here/work_folder.sh"
+use_work_folder morvantic-archive-trust "${KEEP_FILES:-0}"
+trap leave_work_folder EXIT
+[ -f "$work/BIG.TGZ" ] || python3 "$here/archive_trust_files.py" "$work"
+[ -f "$work/MEMBERS.ZIP" ] || "$build/bench/archive_zip_driver" "$work/MEMBERS.ZIP" 100000
 
 now() { date +%s.%N; }
 # The best time of REPEAT runs of the command, its output and status thrown away.

@@ -15,7 +15,7 @@ run_packages=(cmake ninja-build g++ libncurses-dev libarchive-dev zlib1g-dev lib
 # with dpkg-buildpackage and lints it. Each name is one that Debian 12 and 13 both have; the
 # clang names follow each release's default version.
 test_packages=(libgtest-dev libbenchmark-dev tmux clang libclang-rt-dev clang-format clang-tidy
-  groff-base librsvg2-bin libxml2-utils zlib1g-dev xvfb xterm xdotool x11-apps cups-daemon
+  groff-base librsvg2-bin libxml2-utils xvfb xterm xdotool x11-apps cups-daemon
   cups-client zip libarchive-tools xorriso build-essential debhelper dpkg-dev lintian)
 
 case ${1:-test} in

@@ -18,7 +18,7 @@ constexpr std::size_t kBlockSize = std::size_t{1} << 16;
 }  // namespace
 
 DiskSource::DiskSource(int descriptor) : descriptor_(descriptor), block_(kBlockSize) {
-  struct stat status {};
+  struct stat status = {};
   if (::fstat(descriptor, &status) == 0) fileSize_ = status.st_size;
 }
 
