@@ -14,8 +14,10 @@ void ArchiveFolders::meet(const std::string& folderForm) {
 }
 
 void ArchiveFolders::rowUnder(const std::string& folderForm) {
+  if (folderForm == lastWithRows_) return;
   meet(folderForm);
   if (folderForm.size() > archiveFormLength_) hasRows_[folderForm] = true;
+  lastWithRows_ = folderForm;
 }
 
 std::vector<std::string> ArchiveFolders::withoutRows() const {

@@ -27,7 +27,9 @@ class ArchiveFolders {
   std::size_t archiveFormLength_;
   std::vector<std::string> order_;
   std::unordered_map<std::string, bool> hasRows_;
-  std::string lastMet_;  // so that the members of one folder in a row cost one comparison
+  // So that the members of one folder in a row cost one comparison each.
+  std::string lastMet_;
+  std::string lastWithRows_;
 };
 
 }  // namespace morvantic::list

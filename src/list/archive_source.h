@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace morvantic::list {
@@ -31,5 +32,17 @@ class ArchiveSource {
   virtual bool failed() const = 0;
   virtual std::string errorText() const = 0;
 };
+
+// Where a seek of a seekable source leads: the offset from the start, the position or the end
+// (SEEK_SET, SEEK_CUR, SEEK_END), or -1 where that lies before the start or past the largest
+// offset.
+inline std::int64_t seekedPosition(std::int64_t position, std::int64_t size, std::int64_t offset,
+                                   int whence) {
+  std::int64_t base = 0;
+  if (whence == SEEK_CUR) base = position;
+  if (whence == SEEK_END) base = size;
+  if (offset < -base || offset > INT64_MAX - base) return -1;
+  return base + offset;
+}
 
 }  // namespace morvantic::list

@@ -52,12 +52,9 @@ std::int64_t DiskSource::skip(std::int64_t request) {
 }
 
 std::int64_t DiskSource::seek(std::int64_t offset, int whence) {
-  std::int64_t base = 0;
-  if (whence == SEEK_CUR) base = position_;
-  if (whence == SEEK_END) base = fileSize_;
-  if (offset < -base || offset > INT64_MAX - base) return -1;
-  position_ = base + offset;
-  return position_;
+  const std::int64_t position = seekedPosition(position_, fileSize_, offset, whence);
+  if (position >= 0) position_ = position;
+  return position;
 }
 
 bool DiskSource::rewind() {

@@ -88,12 +88,11 @@ std::int64_t MemberInMemory::skip(std::int64_t request) {
 }
 
 std::int64_t MemberInMemory::seek(std::int64_t offset, int whence) {
-  std::int64_t base = 0;
-  if (whence == SEEK_CUR) base = static_cast<std::int64_t>(position_);
-  if (whence == SEEK_END) base = static_cast<std::int64_t>(bytes_.size());
-  if (offset < -base || offset > INT64_MAX - base) return -1;
-  position_ = static_cast<std::size_t>(base + offset);
-  return base + offset;
+  const std::int64_t position =
+      seekedPosition(static_cast<std::int64_t>(position_), static_cast<std::int64_t>(bytes_.size()),
+                     offset, whence);
+  if (position >= 0) position_ = static_cast<std::size_t>(position);
+  return position;
 }
 
 bool MemberInMemory::rewind() {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "list/zip_fields.h"
+
 namespace morvantic::list {
 
 namespace {
@@ -19,26 +21,6 @@ constexpr std::int64_t kLocatorSize = 20;
 constexpr std::int64_t kZip64EndRecordSize = 56;
 constexpr std::uint64_t kSmallestCentralHeader = 46;
 
-// The bytes at the offset, fewer where the source ends or fails.
-std::string bytesAt(ArchiveSource& source, std::int64_t offset, std::size_t length) {
-  std::string bytes;
-  if (offset < 0 || source.seek(offset, SEEK_SET) != offset) return bytes;
-  while (bytes.size() < length) {
-    const void* block = nullptr;
-    const std::int64_t n = source.read(&block, length - bytes.size());
-    if (n <= 0) break;
-    bytes.append(static_cast<const char*>(block), static_cast<std::size_t>(n));
-  }
-  return bytes;
-}
-
-std::uint64_t littleEndian(std::string_view bytes, std::size_t at, std::size_t length) {
-  std::uint64_t value = 0;
-  for (std::size_t i = length; i > 0; --i)
-    value = (value << 8) | static_cast<unsigned char>(bytes[at + i - 1]);
-  return value;
-}
-
 // The central directory as an end record describes it.
 struct Directory {
   std::int64_t recordStart = 0;  // where the (ZIP64) end record starts
@@ -52,11 +34,11 @@ std::int64_t findEndRecord(ArchiveSource& source, std::int64_t fileSize) {
   const std::int64_t tailStart =
       std::max<std::int64_t>(0, fileSize - kEndRecordSize - kLongestComment);
   const std::string tail =
-      bytesAt(source, tailStart, static_cast<std::size_t>(fileSize - tailStart));
+      bytesOfSource(source, tailStart, static_cast<std::size_t>(fileSize - tailStart));
   for (std::size_t at = tail.rfind(kEndRecord); at != std::string::npos;
        at = at == 0 ? std::string::npos : tail.rfind(kEndRecord, at - 1)) {
     if (tail.size() - at < kEndRecordSize) continue;
-    if (at + kEndRecordSize + littleEndian(tail, at + 20, 2) <= tail.size())
+    if (at + kEndRecordSize + zipField(tail, at + 20, 2) <= tail.size())
       return tailStart + static_cast<std::int64_t>(at);
   }
   return -1;
@@ -66,37 +48,37 @@ std::int64_t findEndRecord(ArchiveSource& source, std::int64_t fileSize) {
 // the reason, where there is none.
 bool readZip64(ArchiveSource& source, std::int64_t endRecord, Directory& directory,
                std::string& why) {
-  const std::string locator = bytesAt(source, endRecord - kLocatorSize, kLocatorSize);
+  const std::string locator = bytesOfSource(source, endRecord - kLocatorSize, kLocatorSize);
   if (locator.size() < kLocatorSize || locator.substr(0, 4) != kZip64Locator) {
     why = "its end record claims " + std::to_string(directory.members) +
           " members or a directory past 4 GiB, and there is no ZIP64 record to hold them";
     return false;
   }
-  const auto recordStart = static_cast<std::int64_t>(littleEndian(locator, 8, 8));
-  const std::string record = bytesAt(source, recordStart, kZip64EndRecordSize);
+  const auto recordStart = static_cast<std::int64_t>(zipField(locator, 8, 8));
+  const std::string record = bytesOfSource(source, recordStart, kZip64EndRecordSize);
   if (recordStart >= endRecord || record.size() < kZip64EndRecordSize ||
       record.substr(0, 4) != kZip64EndRecord) {
     why = "its ZIP64 end record is not where its locator points";
     return false;
   }
   directory.recordStart = recordStart;
-  directory.members = littleEndian(record, 32, 8);
-  directory.size = littleEndian(record, 40, 8);
-  directory.offset = littleEndian(record, 48, 8);
+  directory.members = zipField(record, 32, 8);
+  directory.size = zipField(record, 40, 8);
+  directory.offset = zipField(record, 48, 8);
   return true;
 }
 
 }  // namespace
 
 ZipEndCheck checkZipEnd(ArchiveSource& source, std::int64_t fileSize) {
-  if (bytesAt(source, 0, kLocalHeader.size()) != kLocalHeader) return {};
+  if (bytesOfSource(source, 0, kLocalHeader.size()) != kLocalHeader) return {};
   const std::int64_t endRecord = findEndRecord(source, fileSize);
   if (endRecord < 0) return {false, "it has no end record: it may be cut short"};
-  const std::string record = bytesAt(source, endRecord, kEndRecordSize);
+  const std::string record = bytesOfSource(source, endRecord, kEndRecordSize);
   // An archive of several volumes is left to libarchive, which says what it cannot read.
-  if (littleEndian(record, 4, 2) != 0 || littleEndian(record, 6, 2) != 0) return {};
-  Directory directory{endRecord, littleEndian(record, 10, 2), littleEndian(record, 12, 4),
-                      littleEndian(record, 16, 4)};
+  if (zipField(record, 4, 2) != 0 || zipField(record, 6, 2) != 0) return {};
+  Directory directory{endRecord, zipField(record, 10, 2), zipField(record, 12, 4),
+                      zipField(record, 16, 4)};
   std::string why;
   if ((directory.members == 0xFFFF || directory.size == 0xFFFFFFFF ||
        directory.offset == 0xFFFFFFFF) &&

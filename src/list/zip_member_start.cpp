@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "list/zip_fields.h"
+
 namespace morvantic::list {
 
 namespace {
@@ -13,11 +15,6 @@ constexpr std::size_t kLocalHeaderSize = 30;
 constexpr unsigned kStored = 0;
 constexpr unsigned kDeflated = 8;
 constexpr std::size_t kInputStep = 4096;
-
-std::size_t littleEndian16(std::string_view bytes, std::size_t at) {
-  return static_cast<unsigned char>(bytes[at]) |
-         (static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 1])) << 8);
-}
 
 }  // namespace
 
@@ -31,9 +28,8 @@ std::optional<std::string_view> ZipMemberStart::firstBytes(const ZipTableEntry& 
   const std::string_view header =
       disk_.bytesAt(static_cast<std::int64_t>(entry.localHeader), kLocalHeaderSize);
   if (header.size() < kLocalHeaderSize || header.substr(0, 4) != kLocalHeader) return {};
-  const auto data =
-      static_cast<std::int64_t>(entry.localHeader + kLocalHeaderSize + littleEndian16(header, 26) +
-                                littleEndian16(header, 28));
+  const auto data = static_cast<std::int64_t>(entry.localHeader + kLocalHeaderSize +
+                                              zipField(header, 26, 2) + zipField(header, 28, 2));
   const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(length, entry.size));
   if (entry.method == kDeflated) return inflated(data, entry, wanted);
   const std::string_view stored = disk_.bytesAt(data, wanted);

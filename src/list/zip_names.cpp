@@ -9,8 +9,9 @@ namespace morvantic::list {
 
 namespace {
 
+// The Unix-like hosts of "version made by".
 constexpr unsigned kUnix = 3;
-constexpr unsigned kMacOs = 19;
+constexpr unsigned kUnixOfAnotherMaker = 19;
 
 // Whether the bytes are well-formed UTF-8, and whether a character of them takes more than
 // one byte.
@@ -43,7 +44,7 @@ std::string fromCodePage437(std::string_view bytes) {
 
 ZipHost zipHostOf(unsigned versionMadeBy) {
   const unsigned host = versionMadeBy >> 8;
-  return host == kUnix || host == kMacOs ? ZipHost::unixLike : ZipHost::other;
+  return host == kUnix || host == kUnixOfAnotherMaker ? ZipHost::unixLike : ZipHost::other;
 }
 
 std::string zipMemberName(std::string_view stored, bool flaggedUtf8, ZipHost host) {

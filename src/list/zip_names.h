@@ -8,8 +8,8 @@ namespace morvantic::list {
 // The host that made a ZIP member, from the central directory's "version made by".
 enum class ZipHost {
   unknown,   // read as a stream: no central directory is at hand
-  unixLike,  // 3 (Unix) or 19 (macOS), whose tools store the host's UTF-8 names unflagged
-  other,     // MS-DOS and the rest, whose names are code page 437
+  unixLike,  // 3 or 19, Unix-like hosts, whose tools store the host's UTF-8 names unflagged
+  other,     // 0 and the rest, whose names are code page 437
 };
 
 // The host of a "version made by" field.

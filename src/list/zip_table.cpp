@@ -1,8 +1,9 @@
 #include "list/zip_table.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string_view>
+
+#include "list/zip_fields.h"
 
 namespace morvantic::list {
 
@@ -15,44 +16,23 @@ constexpr std::uint64_t kLargestTable = std::uint64_t{64} << 20;
 constexpr std::uint16_t kZip64Extra = 0x0001;
 constexpr std::uint32_t kFull = 0xFFFFFFFF;
 
-std::uint64_t littleEndian(std::string_view bytes, std::size_t at, std::size_t length) {
-  std::uint64_t value = 0;
-  for (std::size_t i = length; i > 0; --i)
-    value = (value << 8) | static_cast<unsigned char>(bytes[at + i - 1]);
-  return value;
-}
-
-bool readAll(ArchiveSource& source, std::uint64_t offset, std::uint64_t length, std::string& out) {
-  const auto start = static_cast<std::int64_t>(offset);
-  if (source.seek(start, SEEK_SET) != start) return false;
-  out.clear();
-  out.reserve(length);
-  while (out.size() < length) {
-    const void* block = nullptr;
-    const std::int64_t n = source.read(&block, length - out.size());
-    if (n <= 0) return false;
-    out.append(static_cast<const char*>(block), static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // The sizes and the local header's offset, from the ZIP64 extra field where the header's own
 // fields are full; there they come in order: uncompressed size, compressed size, offset.
 void readPlaces(std::string_view header, std::string_view extra, ZipTableEntry& entry) {
-  entry.size = littleEndian(header, 24, 4);
-  entry.compressedSize = littleEndian(header, 20, 4);
-  entry.localHeader = littleEndian(header, 42, 4);
+  entry.size = zipField(header, 24, 4);
+  entry.compressedSize = zipField(header, 20, 4);
+  entry.localHeader = zipField(header, 42, 4);
   if (entry.size != kFull && entry.compressedSize != kFull && entry.localHeader != kFull) return;
   for (std::size_t at = 0; at + 4 <= extra.size();) {
-    const auto id = littleEndian(extra, at, 2);
-    const auto length = static_cast<std::size_t>(littleEndian(extra, at + 2, 2));
+    const auto id = zipField(extra, at, 2);
+    const auto length = static_cast<std::size_t>(zipField(extra, at + 2, 2));
     if (id == kZip64Extra) {
       std::size_t field = at + 4;
       const std::size_t end = std::min(extra.size(), at + 4 + length);
       for (std::uint64_t* value : {&entry.size, &entry.compressedSize, &entry.localHeader}) {
         if (*value != kFull) continue;
         if (field + 8 > end) break;
-        *value = littleEndian(extra, field, 8);
+        *value = zipField(extra, field, 8);
         field += 8;
       }
       return;
@@ -65,27 +45,27 @@ void readPlaces(std::string_view header, std::string_view extra, ZipTableEntry& 
 
 std::vector<ZipTableEntry> readZipTable(ArchiveSource& source, const ZipEndCheck& end) {
   std::vector<ZipTableEntry> entries;
-  std::string table;
-  if (!end.directoryFound || end.directorySize > kLargestTable ||
-      !readAll(source, end.directoryOffset, end.directorySize, table))
-    return entries;
+  if (!end.directoryFound || end.directorySize > kLargestTable) return entries;
+  const std::string table = bytesOfSource(source, static_cast<std::int64_t>(end.directoryOffset),
+                                          static_cast<std::size_t>(end.directorySize));
+  if (table.size() < end.directorySize) return entries;
   const std::string_view bytes(table);
   entries.reserve(static_cast<std::size_t>(end.members));
   for (std::size_t at = 0; entries.size() < end.members;) {
     if (at + kCentralHeaderSize > bytes.size() || bytes.substr(at, 4) != kCentralHeader) return {};
     const std::string_view header = bytes.substr(at, kCentralHeaderSize);
-    const auto nameLength = static_cast<std::size_t>(littleEndian(header, 28, 2));
-    const auto extraLength = static_cast<std::size_t>(littleEndian(header, 30, 2));
-    const auto commentLength = static_cast<std::size_t>(littleEndian(header, 32, 2));
+    const auto nameLength = static_cast<std::size_t>(zipField(header, 28, 2));
+    const auto extraLength = static_cast<std::size_t>(zipField(header, 30, 2));
+    const auto commentLength = static_cast<std::size_t>(zipField(header, 32, 2));
     const std::size_t next = at + kCentralHeaderSize + nameLength + extraLength + commentLength;
     if (next > bytes.size()) return {};
     ZipTableEntry entry;
     entry.storedName = bytes.substr(at + kCentralHeaderSize, nameLength);
-    entry.flaggedUtf8 = (littleEndian(header, 8, 2) & 0x0800) != 0;
-    entry.host = zipHostOf(static_cast<unsigned>(littleEndian(header, 4, 2)));
-    const unsigned flags = static_cast<unsigned>(littleEndian(header, 8, 2));
+    entry.flaggedUtf8 = (zipField(header, 8, 2) & 0x0800) != 0;
+    entry.host = zipHostOf(static_cast<unsigned>(zipField(header, 4, 2)));
+    const unsigned flags = static_cast<unsigned>(zipField(header, 8, 2));
     entry.encrypted = (flags & 0x0001) != 0;
-    entry.method = static_cast<unsigned>(littleEndian(header, 10, 2));
+    entry.method = static_cast<unsigned>(zipField(header, 10, 2));
     readPlaces(header, bytes.substr(at + kCentralHeaderSize + nameLength, extraLength), entry);
     entries.push_back(std::move(entry));
     at = next;

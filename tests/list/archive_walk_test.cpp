@@ -115,7 +115,7 @@ std::string zipNamed(const std::string& written, const std::string& stored, bool
 }
 
 TEST(ArchiveWalk, NamesAreReadByTheirFlagAndHostSoThatRowsHoldTheirCodePage437Bytes) {
-  constexpr unsigned char kDos = 0;
+  constexpr unsigned char kCodePageHost = 0;
   constexpr unsigned char kUnix = 3;
   const struct {
     const char* what;
@@ -125,12 +125,14 @@ TEST(ArchiveWalk, NamesAreReadByTheirFlagAndHostSoThatRowsHoldTheirCodePage437By
   } cases[] = {
       {"flagged UTF-8", zipNamed("caf\xc3\xa9.txt", "caf\xc3\xa9.txt", true, kUnix), "CAF\x90.TXT",
        "CAF\x90.TXT"},
-      {"flagged but code page 437", zipNamed("caf\xc3\xa9.gif", "caf\x82\xe9.gif", true, kDos),
-       "CAF\x90\xe9.GIF", nullptr},
+      {"flagged but code page 437",
+       zipNamed("caf\xc3\xa9.gif", "caf\x82\xe9.gif", true, kCodePageHost), "CAF\x90\xe9.GIF",
+       nullptr},
       {"unflagged UTF-8 from Unix", zipNamed("cafe_.txt", "caf\xc3\xa9.txt", false, kUnix),
        "CAF\x90.TXT", "CAF\x90.TXT"},
-      {"unflagged UTF-8 bytes from DOS", zipNamed("cafe_.txt", "caf\xc3\xa9.txt", false, kDos),
-       "CAF\xc3\xa9.TXT", "CAF\x90.TXT"},
+      {"unflagged UTF-8 bytes from a code page host",
+       zipNamed("cafe_.txt", "caf\xc3\xa9.txt", false, kCodePageHost), "CAF\xc3\xa9.TXT",
+       "CAF\x90.TXT"},
       {"unflagged code page 437 from Unix", zipNamed("cafe.txt", "caf\x82.txt", false, kUnix),
        "CAF\x90.TXT", "CAF\x90.TXT"},
   };
