@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "list/archive_walk_harness.h"
@@ -22,16 +25,77 @@ std::string noise(std::size_t size, unsigned seed) {
   return bytes;
 }
 
+void appendField(std::string& bytes, std::uint32_t value, int length) {
+  for (int i = 0; i < length; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A ZIP of the members stored as they are, with their sizes in their local headers, written
+// here: libarchive's writer leaves the sizes out of the local headers from 3.7 on, and a stored
+// member without them cannot be read by its local headers alone.
+std::string storedZip(const std::vector<std::pair<std::string, std::string>>& members) {
+  constexpr std::uint32_t kTime = (9 << 11) | (30 << 5);
+  constexpr std::uint32_t kDate = ((1995 - 1980) << 9) | (8 << 5) | 24;
+  std::string bytes;
+  std::string directory;
+  for (const auto& [name, data] : members) {
+    const auto crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    const auto size = static_cast<std::uint32_t>(data.size());
+    const auto offset = static_cast<std::uint32_t>(bytes.size());
+    bytes += "PK\x03\x04";
+    for (const auto& [value, length] : {std::pair{20u, 2},
+                                        {0u, 2},
+                                        {0u, 2},
+                                        {kTime, 2},
+                                        {kDate, 2},
+                                        {crc, 4},
+                                        {size, 4},
+                                        {size, 4},
+                                        {static_cast<std::uint32_t>(name.size()), 2},
+                                        {0u, 2}})
+      appendField(bytes, value, length);
+    bytes += name + data;
+    directory += "PK\x01\x02";
+    for (const auto& [value, length] : {std::pair{(3u << 8) | 20u, 2},
+                                        {20u, 2},
+                                        {0u, 2},
+                                        {0u, 2},
+                                        {kTime, 2},
+                                        {kDate, 2},
+                                        {crc, 4},
+                                        {size, 4},
+                                        {size, 4},
+                                        {static_cast<std::uint32_t>(name.size()), 2},
+                                        {0u, 2},
+                                        {0u, 2},
+                                        {0u, 2},
+                                        {0u, 2},
+                                        {0u, 4},
+                                        {offset, 4}})
+      appendField(directory, value, length);
+    directory += name;
+  }
+  const auto count = static_cast<std::uint32_t>(members.size());
+  const auto directoryOffset = static_cast<std::uint32_t>(bytes.size());
+  bytes += directory + "PK\x05\x06";
+  for (const auto& [value, length] : {std::pair{0u, 2},
+                                      {0u, 2},
+                                      {count, 2},
+                                      {count, 2},
+                                      {static_cast<std::uint32_t>(directory.size()), 4},
+                                      {directoryOffset, 4},
+                                      {0u, 2}})
+    appendField(bytes, value, length);
+  return bytes;
+}
+
 // A ZIP whose members are stored as they are: a text, a ZIP (of its own end record) and a
 // text after it.
 std::string zipHoldingAStoredZip() {
-  std::vector<FixtureMember> inner = {memberHolding("SETUP.EXE", noise(3000, 1), kDay),
-                                      memberHolding("GAME.DAT", noise(2000, 2), kDay)};
-  return writeArchive(FixtureFormat::zip,
-                      {memberHolding("README.TXT", noise(4000, 3), kDay),
-                       memberHolding("INNER.ZIP", writeArchive(FixtureFormat::zip, inner), kDay),
-                       memberHolding("LAST.TXT", noise(1500, 4), kDay)},
-                      "zip:compression=store");
+  const std::string inner =
+      storedZip({{"SETUP.EXE", noise(3000, 1)}, {"GAME.DAT", noise(2000, 2)}});
+  return storedZip(
+      {{"README.TXT", noise(4000, 3)}, {"INNER.ZIP", inner}, {"LAST.TXT", noise(1500, 4)}});
 }
 
 ZipEndCheck checked(const std::string& bytes) {
