@@ -1,16 +1,17 @@
 #include "list/archive_child.h"
 
+#include <dirent.h>
 #include <iconv.h>
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
+#include <set>
 #include <string>
 
 #include "list/archive_formats.h"
 #include "list/archive_signatures.h"
-#include "list/disk_image_sniffer.h"
-#include "list/image_bytes.h"
 #include "list/tsk_library.h"
 
 namespace morvantic::list {
@@ -41,25 +42,49 @@ void prepareReadersOnce() {
   static const ReadersPrepared prepared;
 }
 
-// The archive's reading: it holds only the descriptor it was given.
-class ArchiveReading final : public ChildReading {
+// The descriptors the process holds, from /proc/self/fd, the listing's own left out.
+std::set<int> openDescriptors() {
+  std::set<int> open;
+  DIR* folder = ::opendir("/proc/self/fd");
+  if (folder == nullptr) return open;
+  while (const struct dirent* entry = ::readdir(folder)) {
+    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+    const int descriptor = std::atoi(entry->d_name);
+    if (descriptor != ::dirfd(folder)) open.insert(descriptor);
+  }
+  ::closedir(folder);
+  return open;
+}
+
+// The file's reading: it holds the descriptor it was given and those that opening a disk
+// image's container by its path adds.
+class FileReading final : public ChildReading {
  public:
-  ArchiveReading(int descriptor, std::string_view hostPath, std::string_view archiveForm,
-                 const ArchiveSettings& settings)
-      : descriptor_(descriptor), hostPath_(hostPath), form_(archiveForm), settings_(settings) {}
+  FileReading(int descriptor, FileAsFolder& file, std::string_view archiveForm, MetAs metAs,
+              const ArchiveSettings& settings)
+      : descriptor_(descriptor),
+        file_(file),
+        form_(archiveForm),
+        metAs_(metAs),
+        settings_(settings) {}
 
   bool prepare(std::vector<int>& readable, std::string&) override {
     readable.push_back(descriptor_);
+    const std::set<int> before = openDescriptors();
+    file_.open();
+    for (const int descriptor : openDescriptors())
+      if (before.count(descriptor) == 0) readable.push_back(descriptor);
     return true;
   }
   ArchiveResult read(HeadingRuns& runs, ListMessages& messages) override {
-    return listArchive(descriptor_, hostPath_, form_, settings_, runs, messages);
+    return file_.list(form_, metAs_, settings_, runs, messages);
   }
 
  private:
   int descriptor_;
-  std::string_view hostPath_;
+  FileAsFolder& file_;
   std::string_view form_;
+  MetAs metAs_;
   const ArchiveSettings& settings_;
 };
 
@@ -69,19 +94,19 @@ ChildOutcome listArchiveInChild(int descriptor, const std::string& hostPath,
                                 std::string_view archiveForm, MetAs metAs,
                                 const ArchiveSettings& settings, HeadingRuns& runs,
                                 ListMessages& messages, const ChildLimits& limits) {
-  DescriptorBytes bytes(descriptor);
-  if (sniffImage(bytes) != ImageKind::none)
-    return {listFileAsFolder(descriptor, hostPath, archiveForm, metAs, settings, runs, messages)};
   struct stat status {};
-  if (::fstat(descriptor, &status) != 0 || !mayBeArchive(descriptor, status.st_size)) return {};
+  if (::fstat(descriptor, &status) != 0) return {};
+  FileAsFolder file(descriptor, hostPath);
+  if (!file.isImage() && !mayBeArchive(descriptor, status.st_size)) return {};
   prepareReadersOnce();
   // The C library reads the zone's file when a time is first made local, which a filtered
   // child could not: the lister reads it, for the child to inherit.
   ::tzset();
-  // An archive's members may be disk images, whose library a filtered child could not load.
+  // The Sleuth Kit's library, for an image or for images inside an archive, is loaded once in
+  // the lister: a filtered child could not load it, and loading it in each would cost more.
   std::string why;
-  if (settings.openFound) loadTskLibrary(why);
-  ArchiveReading reading(descriptor, hostPath, archiveForm, settings);
+  if (file.isImage() || settings.openFound) loadTskLibrary(why);
+  FileReading reading(descriptor, file, archiveForm, metAs, settings);
   return readInChild(reading, hostPath, static_cast<std::uint64_t>(status.st_size), limits, runs,
                      messages);
 }

@@ -11,14 +11,14 @@
 
 namespace morvantic::list {
 
-// Lists the archive or disc image on the descriptor (a regular file on disk; it stays the
-// caller's) as listArchive does, read in a child of its own under the limits (readInChild),
-// archives inside it included. A file whose bytes show no archive (mayBeArchive) is no archive,
-// without a child. A disk image (listFileAsFolder) is listed in the lister itself.
+// Lists the disk image, archive or disc image on the descriptor (a regular file on disk; it
+// stays the caller's) as listFileAsFolder does, read in a child of its own under the limits
+// (readInChild), archives and images inside it included; a VHD, VMDK or EWF container is opened
+// by its path in the child before its filter. A file whose bytes show neither a disk image
+// (sniffImage) nor an archive (mayBeArchive) is no archive, without a child.
 ChildOutcome listArchiveInChild(int descriptor, const std::string& hostPath,
                                 std::string_view archiveForm, MetAs metAs,
-                                const ArchiveSettings& settings,
-                                HeadingRuns& runs, ListMessages& messages,
-                                const ChildLimits& limits = {});
+                                const ArchiveSettings& settings, HeadingRuns& runs,
+                                ListMessages& messages, const ChildLimits& limits = {});
 
 }  // namespace morvantic::list
