@@ -60,7 +60,6 @@ int runLister(const ListOptions& options, int outputDescriptor, int messageDescr
   FolderWalkSettings settings;
   settings.recursive = options.recursive;
   settings.archives.openFound = options.archives;
-  settings.archives.recursive = options.recursive;
   for (const std::string& path : options.paths) {
     if (isRegularFile(path))
       listNamedArchive(path, settings.archives, runs, messages);

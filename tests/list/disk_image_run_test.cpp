@@ -182,10 +182,9 @@ TEST(DiskImageRun, AFloppysRowsAreItsShortEntriesWithTheirStoredDatesUnderAnyZon
     if (listing.empty()) listing = run.out;
     EXPECT_EQ(run.out, listing) << "the listing changes with the zone " << zone;
   }
-  // Without -r, the image's first folder only.
+  // Without -r, which is about the host's folders, the image is listed whole all the same.
   const ListerRun flat = runListerBinary({scratch.at("FLOPPY.IMG")}, scratch.path());
-  EXPECT_EQ(flat.out.find("GAMES\\DATA"), std::string::npos) << flat.out;
-  EXPECT_NE(flat.out.find("LONGFI~1.GIF"), std::string::npos) << flat.out;
+  EXPECT_EQ(flat.out, listing);
 }
 
 // The files that go to a partition: the first partition takes those of even place in kFiles.

@@ -105,7 +105,7 @@ TEST(ImageChild, ImagesReadInTheChildListAsInTheLister) {
     const Listed inChild = listImage(scratch.at(image), true);
     EXPECT_EQ(inChild.outcome, ArchiveOutcome::listed) << image;
     EXPECT_FALSE(inChild.stopped) << image << ": " << inChild.messages;
-    EXPECT_NE(inLister.listing.find("README.TXT"), std::string::npos) << image;
+    EXPECT_NE(inLister.listing.find("LEVEL.DAT"), std::string::npos) << image;
     EXPECT_EQ(inChild.listing, inLister.listing) << image;
     EXPECT_EQ(inChild.messages, inLister.messages) << image;
   }
