@@ -94,7 +94,7 @@ ChildOutcome listArchiveInChild(int descriptor, const std::string& hostPath,
                                 std::string_view archiveForm, MetAs metAs,
                                 const ArchiveSettings& settings, HeadingRuns& runs,
                                 ListMessages& messages, const ChildLimits& limits) {
-  struct stat status {};
+  struct stat status = {};
   if (::fstat(descriptor, &status) != 0) return {};
   FileAsFolder file(descriptor, hostPath);
   if (!file.isImage() && !mayBeArchive(descriptor, status.st_size)) return {};

@@ -38,7 +38,7 @@ class Fields {
   template <typename Number>
   bool number(Number& number) {
     if (rest_.size() < sizeof number) return false;
-    std::memcpy(&number, rest_.data(), sizeof number);
+    rest_.copy(reinterpret_cast<char*>(&number), sizeof number);
     rest_.remove_prefix(sizeof number);
     return true;
   }

@@ -40,7 +40,7 @@ scmp_arg_cmp argument(unsigned position, scmp_compare compare, scmp_datum_t firs
 
 // Lowers the limit to the values, or keeps a lower one that the host set already.
 bool setLimit(int resource, rlim_t soft, rlim_t hard) {
-  struct rlimit limit {};
+  struct rlimit limit = {};
   if (::getrlimit(resource, &limit) != 0) return false;
   if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < hard) hard = limit.rlim_max;
   if (soft > hard) soft = hard;

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <new>
+#include <optional>
 
 #include "list/child_records.h"
 #include "platform/core/descriptor.h"
@@ -62,7 +63,7 @@ std::string memoryText(std::uint64_t bytes) {
 long residentKilobytes() {
   const std::uint64_t resident = statmField(1);
   if (resident != 0) return static_cast<long>(resident >> 10);
-  struct rusage usage {};
+  struct rusage usage = {};
   ::getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
 }
@@ -134,13 +135,14 @@ ChildOutcome readInChild(ChildReading& reading, std::string_view hostPath, std::
   }
   fromChild.close();
   int status = 0;
-  struct rusage usage {};
+  struct rusage usage = {};
   while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   if (replay.enteredAny()) runs.end();
   ChildOutcome outcome;
-  if (replay.result() && !replay.garbled() && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-    outcome.result = *replay.result();
+  const std::optional<ArchiveResult>& sent = replay.result();
+  if (sent && !replay.garbled() && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    outcome.result = *sent;
   } else {
     const std::string why = replay.garbled()
                                 ? "the reader sent what no listing holds"
