@@ -36,26 +36,6 @@ const std::vector<ImageFile> kFiles = {
     {"NEW.TXT", 1024, 1994, 1, 2, 3, 4},
 };
 
-// The test process's zone, for the lister and the report it starts, set for one scope.
-class ZoneScope {
- public:
-  explicit ZoneScope(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~ZoneScope() {
-    if (old_)
-      ::setenv("TZ", old_->c_str(), 1);
-    else
-      ::unsetenv("TZ");
-    ::tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
 bool isGifName(const std::string& path) {
   return path.size() >= 4 && sameButForCase(path.substr(path.size() - 4), ".gif");
 }

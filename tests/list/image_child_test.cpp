@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,29 +17,6 @@
 
 namespace morvantic::list {
 namespace {
-
-// The lister runs with TZ set (main names the host's zone where it is unset), so that the C
-// library's time calls in a filtered child read no zone file again; the test does as main does.
-class ZoneSet {
- public:
-  ZoneSet() {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", "UTC0", 1);
-    ::tzset();
-  }
-  ~ZoneSet() {
-    if (old_)
-      ::setenv("TZ", old_->c_str(), 1);
-    else
-      ::unsetenv("TZ");
-    ::tzset();
-  }
-  ZoneSet(const ZoneSet&) = delete;
-  ZoneSet& operator=(const ZoneSet&) = delete;
-
- private:
-  std::optional<std::string> old_;
-};
 
 struct Listed {
   std::string listing;
@@ -86,7 +61,9 @@ Listed listImage(const std::string& path, bool inChild) {
 TEST(ImageChild, ImagesReadInTheChildListAsInTheLister) {
   if (const std::optional<std::string> missing = missingTool({"mkfs.fat", "mcopy", "mmd"}))
     GTEST_SKIP() << *missing << " is not installed";
-  const ZoneSet zone;
+  // The lister runs with TZ set (main names the host's zone where it is unset), so that the C
+  // library's time calls in a filtered child read no zone file again; the test does as main does.
+  const ZoneScope zone("UTC0");
   TempFolder scratch;
   const std::vector<ImageFile> files = {{"README.TXT", 1000, 1990, 3, 15, 12, 0},
                                         {"GAMES/DATA/LEVEL.DAT", 4096, 1990, 1, 1, 0, 0}};
