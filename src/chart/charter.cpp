@@ -11,6 +11,7 @@
 #include "chart/report_input.h"
 #include "chart/report_reading.h"
 #include "chart/svg_chart.h"
+#include "report/report_lines.h"
 
 namespace morvantic::chart {
 
@@ -33,21 +34,22 @@ int refuse(int messageDescriptor, const std::string& what) {
   return kRefused;
 }
 
-std::string formOf(const ReportTables& tables, ChartForm form, TerminalStyle style) {
+std::string formOf(const ReportTables& tables, ChartForm form, TerminalStyle style,
+                   TerminalSize size) {
   switch (form) {
     case ChartForm::kSvg:
       return drawSvgChart(tables);
     case ChartForm::kCsv:
       return writeCsv(tables);
     default:
-      return drawTerminalChart(tables, style);
+      return drawTerminalChart(tables, style, size);
   }
 }
 
 }  // namespace
 
-int runChart(const ChartOptions& options, TerminalStyle style, int inputDescriptor,
-             int outputDescriptor, int messageDescriptor) {
+int runChart(const ChartOptions& options, TerminalStyle style, TerminalSize size,
+             int inputDescriptor, int outputDescriptor, int messageDescriptor) {
   const std::string name = options.report ? "'" + *options.report + "'" : "standard input";
   int descriptor = inputDescriptor;
   if (options.report) {
@@ -55,13 +57,15 @@ int runChart(const ChartOptions& options, TerminalStyle style, int inputDescript
     if (descriptor < 0)
       return refuse(messageDescriptor, "cannot open " + name + ": " + std::strerror(errno));
   }
-  const ReportEnds ends = readReportEnds(descriptor);
+  const ReportEnds ends = readReportEnds(descriptor, std::string(kCreatorLine) + "\r\n");
   if (options.report) ::close(descriptor);
   if (ends.error != 0)
     return refuse(messageDescriptor, "cannot read " + name + ": " + std::strerror(ends.error));
-  const ReportReading reading = readReport(ends.head, ends.tail, ends.size);
+  const ReportReading reading = ends.openingAgain
+                                    ? ReportReading{std::nullopt, std::string(kSecondReport)}
+                                    : readReport(ends.head, ends.tail, ends.size);
   if (!reading.tables) return refuse(messageDescriptor, name + " " + reading.refusal);
-  if (!writeAll(outputDescriptor, formOf(*reading.tables, options.form, style)))
+  if (!writeAll(outputDescriptor, formOf(*reading.tables, options.form, style, size)))
     return refuse(messageDescriptor,
                   std::string("cannot write to standard output: ") + std::strerror(errno));
   return kCharted;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -27,6 +28,14 @@ bool readAt(int descriptor, std::uint64_t offset, std::size_t count, std::string
   return true;
 }
 
+constexpr char kCtrlZ = 26;
+
+// Whether the text read so far still agrees with the opening line.
+bool stillOpening(std::string_view head, std::string_view opening) {
+  const std::size_t common = std::min(head.size(), opening.size());
+  return head.substr(0, common) == opening.substr(0, common);
+}
+
 void readRegularFile(int descriptor, std::uint64_t size, ReportEnds& ends) {
   if (!readAt(descriptor, 0, ReportEnds::kHeadBytes, ends.head) ||
       !readAt(descriptor, size - ReportEnds::kTailBytes, ReportEnds::kTailBytes, ends.tail)) {
@@ -34,12 +43,25 @@ void readRegularFile(int descriptor, std::uint64_t size, ReportEnds& ends) {
     return;
   }
   ends.size = size;
+  const std::size_t headEnd = ends.head.find(kCtrlZ);
+  const std::size_t tailEnd = ends.tail.find(kCtrlZ);
+  if (headEnd != std::string::npos) {
+    ends.head.resize(headEnd);
+    ends.tail =
+        ends.head.substr(headEnd > ReportEnds::kTailBytes ? headEnd - ReportEnds::kTailBytes : 0);
+    ends.size = headEnd;
+  } else if (tailEnd != std::string::npos) {
+    ends.size = size - ReportEnds::kTailBytes + tailEnd;
+    ends.tail.resize(tailEnd);
+  }
 }
 
 // Reads the input through once, keeping its start and its last bytes.
-void readStream(int descriptor, ReportEnds& ends) {
+void readStream(int descriptor, std::string_view opening, ReportEnds& ends) {
   std::vector<char> block(ReportEnds::kTailBytes);
-  for (;;) {
+  const std::string again = "\r\n" + std::string(opening);
+  bool ended = false;
+  while (!ended && stillOpening(ends.head, opening)) {
     const ssize_t n = ::read(descriptor, block.data(), block.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
@@ -47,10 +69,15 @@ void readStream(int descriptor, ReportEnds& ends) {
       return;
     }
     if (n == 0) break;
-    const std::string_view got(block.data(), static_cast<std::size_t>(n));
+    std::string_view got(block.data(), static_cast<std::size_t>(n));
+    const std::size_t ctrlZ = got.find(kCtrlZ);
+    if (ctrlZ != std::string_view::npos) got = got.substr(0, ctrlZ), ended = true;
+    const std::size_t searched =
+        ends.tail.size() > again.size() ? ends.tail.size() - again.size() : 0;
     if (ends.head.size() < ReportEnds::kHeadBytes)
       ends.head.append(got.substr(0, ReportEnds::kHeadBytes - ends.head.size()));
     ends.tail.append(got);
+    ends.openingAgain = ends.openingAgain || ends.tail.find(again, searched) != std::string::npos;
     if (ends.tail.size() > 2 * ReportEnds::kTailBytes)
       ends.tail.erase(0, ends.tail.size() - ReportEnds::kTailBytes);
     ends.size += got.size();
@@ -61,14 +88,14 @@ void readStream(int descriptor, ReportEnds& ends) {
 
 }  // namespace
 
-ReportEnds readReportEnds(int descriptor) {
+ReportEnds readReportEnds(int descriptor, std::string_view opening) {
   ReportEnds ends;
   struct stat status {};
   if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
       static_cast<std::uint64_t>(status.st_size) > ReportEnds::kTailBytes) {
     readRegularFile(descriptor, static_cast<std::uint64_t>(status.st_size), ends);
   } else {
-    readStream(descriptor, ends);
+    readStream(descriptor, opening, ends);
   }
   return ends;
 }

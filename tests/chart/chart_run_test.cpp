@@ -58,7 +58,10 @@ TEST(ChartRun, AnswersHelpAndVersion) {
   TempFolder scratch;
   const ChartRun help = runChartBinary({"--help"}, scratch.path());
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: morvantic-chart [--svg | --csv] [REPORT]\n", 0), 0u);
+  EXPECT_EQ(
+      help.out.rfind(
+          "Usage: morvantic-chart [--svg | --csv] [--height ROWS] [--width COLUMNS] [REPORT]\n", 0),
+      0u);
   const ChartRun version = runChartBinary({"--vers"}, scratch.path());
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("morvantic-chart (Morvantic) ", 0), 0u) << version.out;

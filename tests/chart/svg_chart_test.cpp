@@ -73,19 +73,36 @@ std::string expectedTitle(int year, int month, const list::MonthFigures& figures
 }
 
 struct Bar {
-  std::string fill;
   std::string title;
+  std::string fill;  // empty where the month has no bar
 };
 
-// The <rect> elements that carry a <title>, in the order of the document.
+// Each month's group in the order of the document (the files' 48, then the kilobytes' 48): its
+// tooltip, the transparent rectangle that carries it over the month's full height, its bar.
+std::vector<Bar> monthsOf(const std::string& svg) {
+  static const std::regex group(
+      R"re(<g><title>([^<]*)</title>\n<rect class="hit" [^>]*height="(\d+)"[^>]*/>\n(<rect class="(files|kilobytes|negative)"[^>]*fill="(#[0-9a-f]{6})"/>)?)re");
+  std::vector<Bar> months;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), group); it != std::sregex_iterator();
+       ++it) {
+    EXPECT_GE(std::stoi((*it)[2]), 200) << "a tooltip over the month's full height";
+    months.push_back({(*it)[1], (*it)[4] == "negative" ? "" : std::string((*it)[5])});
+  }
+  return months;
+}
+
+// The bars above zero, in the order of the document.
 std::vector<Bar> barsOf(const std::string& svg) {
-  static const std::regex bar(
-      R"re(<rect [^>]*fill="(#[0-9a-f]{6})"[^>]*><title>([^<]*)</title></rect>)re");
   std::vector<Bar> bars;
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), bar); it != std::sregex_iterator();
-       ++it)
-    bars.push_back({(*it)[1], (*it)[2]});
+  for (const Bar& month : monthsOf(svg))
+    if (!month.fill.empty()) bars.push_back(month);
   return bars;
+}
+
+int viewBoxWidth(const std::string& svg) {
+  std::smatch box;
+  if (!std::regex_search(svg, box, std::regex(R"re(viewBox="0 0 (\d+) (\d+)")re"))) return 0;
+  return std::stoi(box[1]);
 }
 
 TEST(SvgChart, IsValidXmlThatNeedsNothingFromOutside) {
@@ -102,31 +119,45 @@ TEST(SvgChart, IsValidXmlThatNeedsNothingFromOutside) {
          it != std::sregex_iterator(); ++it)
       EXPECT_TRUE(std::set<std::string>({"serif", "sans-serif", "monospace"}).count((*it)[1]))
           << (*it)[1];
-    std::smatch size;
-    ASSERT_TRUE(std::regex_search(
-        svg, size,
-        std::regex(R"re(<svg [^>]*width="(\d+)" height="(\d+)" viewBox="0 0 (\d+) (\d+)")re")))
+    // As wide as its container up to a limit, described for those who cannot see it.
+    EXPECT_TRUE(std::regex_search(
+        svg,
+        std::regex(
+            R"re(<svg [^>]*width="100%" viewBox="0 0 \d+ \d+" style="max-width: \d+px"[^>]* role="img" aria-labelledby="chart-title chart-desc">)re")))
         << sample.name;
-    EXPECT_EQ(size[1], size[3]);
-    EXPECT_EQ(size[2], size[4]);
+    EXPECT_NE(svg.find("<title id=\"chart-title\">"), std::string::npos);
+    EXPECT_NE(svg.find("<desc id=\"chart-desc\">Bar charts of the files"), std::string::npos);
+    EXPECT_NE(svg.find("@media (prefers-color-scheme: dark)"), std::string::npos);
   }
 }
 
-TEST(SvgChart, EveryBarNamesItsMonthAndBothFigures) {
+TEST(SvgChart, DescribesTheTotalsThePeakAndTheEmptyYears) {
+  TempFolder scratch;
+  const std::string sample = svgOf(scratch, samples()[2]);
+  EXPECT_NE(sample.find("Files per month, 1990-1993: peaks: 9 months, 1 file. Kilobytes per "
+                        "month, 1990-1993: peak: June 1990, 309 K. Totals: 1990 2 files, 344 K; "
+                        "1991 2 files, 177 K; 1992 2 files, 267 K; 1993 3 files, 27 K; all years "
+                        "11 files, 825 K. All years holds 2 files of other years (10 K). Every "
+                        "year has files.</desc>"),
+            std::string::npos);
+  const std::string alone = svgOf(scratch, samples()[4]);
+  EXPECT_NE(alone.find("No files dated 1990, 1991, 1992 and 1993.</desc>"), std::string::npos);
+}
+
+TEST(SvgChart, EveryMonthHasATooltipNamingItAndBothFigures) {
   TempFolder scratch;
   for (const Sample& sample : samples()) {
-    const std::vector<Bar> bars = barsOf(svgOf(scratch, sample));
-    // The bars of the files, then those of the kilobytes, each in the order of the months.
-    std::vector<std::string> expected, expectedK;
-    for (const auto& [when, figures] : list::readReport(sample.report).months) {
-      const std::string title = expectedTitle(when.first, when.second, figures);
-      if (figures.files > 0) expected.push_back(title);
-      if (figures.kilobytes > 0) expectedK.push_back(title);
-    }
-    expected.insert(expected.end(), expectedK.begin(), expectedK.end());
-    std::vector<std::string> titles;
-    for (const Bar& bar : bars) titles.push_back(bar.title);
-    EXPECT_EQ(titles, expected) << sample.name;
+    const std::vector<Bar> months = monthsOf(svgOf(scratch, sample));
+    ASSERT_EQ(months.size(), 96u) << sample.name;
+    const list::ReportFigures figures = list::readReport(sample.report);
+    std::size_t i = 0;
+    for (const bool kilobytes : {false, true})
+      for (const auto& [when, month] : figures.months) {
+        EXPECT_EQ(months[i].title, expectedTitle(when.first, when.second, month)) << sample.name;
+        const long value = kilobytes ? month.kilobytes : month.files;
+        EXPECT_EQ(months[i].fill.empty(), value <= 0) << sample.name << " " << months[i].title;
+        ++i;
+      }
   }
 }
 
@@ -218,8 +249,10 @@ TEST(SvgChart, RenderedBarsAreProportionalToTheFiguresAndEmptyMonthsHaveNone) {
   ASSERT_EQ(fills.size(), 2u) << "one colour for each chart";
   for (const Sample& sample : samples()) {
     const std::string png = scratch.at("chart.png");
-    ASSERT_EQ(runTool(renderer,
-                      {"-f", "png", "-o", png, scratch.write("chart.svg", svgOf(scratch, sample))}),
+    const std::string svg = svgOf(scratch, sample);
+    // Rendered at the width of its viewBox.
+    ASSERT_EQ(runTool(renderer, {"-f", "png", "-w", std::to_string(viewBoxWidth(svg)), "-o", png,
+                                 scratch.write("chart.svg", svg)}),
               0);
     const std::optional<PngImage> image = readPng(png);
     ASSERT_TRUE(image.has_value()) << sample.name;
