@@ -152,9 +152,11 @@ std::string lineEndRefusal(std::string_view head, std::string_view tail) {
 // The refusal of a text that has empty lines after its grand total line; nothing otherwise.
 std::string trailingRefusal(std::string_view tail) {
   std::size_t empty = 0;
-  while (tail.size() >= 2 * kLineEnd.size() * (empty + 1) &&
-         tail.substr(tail.size() - 2 * kLineEnd.size() * (empty + 1), 2 * kLineEnd.size()) ==
-             "\r\n\r\n")
+  const auto endsAt = [&](std::size_t n) {
+    return tail.size() - 2 * kLineEnd.size() - n * kLineEnd.size();
+  };
+  while (tail.size() >= 2 * kLineEnd.size() + empty * kLineEnd.size() &&
+         tail.substr(endsAt(empty), 2 * kLineEnd.size()) == "\r\n\r\n")
     ++empty;
   std::string_view rest = tail.substr(0, tail.size() - kLineEnd.size() * empty);
   if (empty == 0) return {};
