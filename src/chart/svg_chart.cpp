@@ -41,7 +41,7 @@ const std::string kYearStyle =
 const std::string kTextStyle = "font-size=\"17\" class=\"text\" fill=\"#222222\"";
 const std::string kLabelStyle = "font-size=\"16\" class=\"label\" fill=\"#444444\"";
 const std::string kApproximateStyle = "font-size=\"16\" class=\"approximate\" fill=\"#9b2c9b\"";
-const std::string kNegativeStyle = "font-size=\"14\" class=\"negative\" fill=\"#c53030\"";
+const std::string kNegativeStyle = "font-size=\"16\" class=\"negative\" fill=\"#a12626\"";
 
 std::string_view barClass(Series series) {
   return series == Series::kFiles ? "files" : "kilobytes";

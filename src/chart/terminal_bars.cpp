@@ -156,15 +156,18 @@ std::string axisRow(const Drawing& d) {
   Line line(in.colour);
   line.label("0", kLongestFigure).put(" ").put(in.glyphs.corner);
   putCells(line, in, in.glyphs.yearTick, [&](int first) {
-    bool negative = false, approximate = false;
+    bool negative = false, approximate = false, peak = false;
     for (int m = first; m < first + in.layout.monthsPerCell; ++m) {
       negative = negative || d.figure(m).value < 0;
       approximate = approximate || !d.figure(m).exact;
+      peak = peak || d.isPeak(m);
     }
     if (negative)
       line.put(in.glyphs.negative, kNegativeColour);
     else if (approximate)
       line.put(in.glyphs.approximate, kApproximateColour);
+    else if (peak)
+      line.put(in.glyphs.peak, kPeakColour);
     else
       line.put(in.glyphs.rule);
     for (int c = 1; c < in.layout.cellWidth; ++c) line.put(in.glyphs.rule);

@@ -15,7 +15,7 @@ inline constexpr int kSteps = 8;  // the eighths of one row of block characters
 struct Glyphs {
   std::array<std::string_view, kSteps + 1> steps;    // 0 to 8 eighths of a cell, from below
   std::array<std::string_view, kSteps + 1> hanging;  // the same from above, under the axis
-  std::string_view axisTop, axis, corner, rule, yearTick, approximate, negative;
+  std::string_view axisTop, axis, corner, rule, yearTick, approximate, negative, peak;
   bool braille;  // two months to a cell in Braille dots, where cells hold two months
 };
 
@@ -28,6 +28,7 @@ inline constexpr Glyphs kUnicode = {{" ", "▁", "▂", "▃", "▄", "▅", "�
                                     "┴",
                                     "~",
                                     "▼",
+                                    "▲",
                                     true};
 // ASCII has no eighths: a low mark, a middle one, a full cell.
 inline constexpr Glyphs kAscii = {{" ", "_", "_", "_", "=", "=", "=", "#", "#"},
@@ -39,6 +40,7 @@ inline constexpr Glyphs kAscii = {{" ", "_", "_", "_", "=", "=", "=", "#", "#"},
                                   "+",
                                   "~",
                                   "v",
+                                  "^",
                                   false};
 
 // How the months stand across the width: one or two months to a cell, and the columns of a
@@ -58,7 +60,7 @@ struct BarsInput {
 };
 
 // The bar rows above the axis (the top one labelled with the peak), the axis with the marks
-// of approximate and negative months, the rows of bars below zero (the last one labelled with
+// of negative, approximate and peak months (in that order where a month is more than one), the rows of bars below zero (the last one labelled with
 // the lowest figure), the months' initials and the years. Every line ends with "\n".
 std::string drawBars(const BarsInput& in);
 

@@ -67,6 +67,9 @@ std::vector<std::string> legend(const ReportTables& tables, const Glyphs& glyphs
                                 std::size_t width) {
   const Marks marks = marksOf(tables);
   std::vector<std::string> pieces;
+  if (!peakMonths(tables, Series::kFiles).empty() ||
+      !peakMonths(tables, Series::kKilobytes).empty())
+    pieces.push_back(std::string(glyphs.peak) + " peak");
   if (marks.approximate)
     pieces.push_back(std::string(glyphs.approximate) +
                      " approximate: in exponent form in the report, or shortened");

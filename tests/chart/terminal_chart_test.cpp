@@ -26,7 +26,7 @@ const char* const kSampleUtf8 = R"(Files per month, 1990-1993   peaks: 9 months,
             │     █     █  ██               ██      █       ██
             │     █     █  ██               ██      █       ██
             │     █     █  ██               ██      █       ██
-          0 └────────────┴────────────┴────────────┴────────────
+          0 └─────▲─────▲┴─▲▲─────────┴─────▲▲─────┴▲───────▲▲──
              JFMAMJJASOND JFMAMJJASOND JFMAMJJASOND JFMAMJJASOND
                  1990         1991         1992         1993
 
@@ -36,13 +36,13 @@ Kilobytes per month, 1990-1993   peak: June 1990, 309 K
             │     █                          █
             │     █         ▇                █
             │     █     ▅  ██               ▁█      ▃       ▁
-          0 └────────────┴────────────┴────────────┴────────────
+          0 └─────▲──────┴────────────┴────────────┴────────────
              JFMAMJJASOND JFMAMJJASOND JFMAMJJASOND JFMAMJJASOND
                  1990         1991         1992         1993
                     1990         1991         1992         1993    All years
       Files            2            2            2            3           11
   Kilobytes          344          177          267           27          825
-All years holds 2 files of other years (10 K)
+▲ peak   All years holds 2 files of other years (10 K)
 )";
 
 const char* const kSampleAscii = R"(Files per month, 1990-1993   peaks: 9 months, 1 file
@@ -51,7 +51,7 @@ const char* const kSampleAscii = R"(Files per month, 1990-1993   peaks: 9 months
             |     #     #  ##               ##      #       ##
             |     #     #  ##               ##      #       ##
             |     #     #  ##               ##      #       ##
-          0 +------------+------------+------------+------------
+          0 +-----^-----^+-^^---------+-----^^-----+^-------^^--
              JFMAMJJASOND JFMAMJJASOND JFMAMJJASOND JFMAMJJASOND
                  1990         1991         1992         1993
 
@@ -61,13 +61,13 @@ Kilobytes per month, 1990-1993   peak: June 1990, 309 K
             |     #                          #
             |     #         #                #
             |     #     =  ##               _#      _       _
-          0 +------------+------------+------------+------------
+          0 +-----^------+------------+------------+------------
              JFMAMJJASOND JFMAMJJASOND JFMAMJJASOND JFMAMJJASOND
                  1990         1991         1992         1993
                     1990         1991         1992         1993    All years
       Files            2            2            2            3           11
   Kilobytes          344          177          267           27          825
-All years holds 2 files of other years (10 K)
+^ peak   All years holds 2 files of other years (10 K)
 )";
 
 TEST(TerminalChart, DrawsTheSampleReportWholeInUtf8AndInAscii) {
