@@ -202,7 +202,7 @@ std::string drawBars(const BarsInput& in) {
   for (int row = 0; row < d.scale.above; ++row) out += barRow(d, row);
   out += axisRow(d);
   for (int row = d.scale.above; row < d.scale.above + d.scale.below; ++row) out += barRow(d, row);
-  return out + initialsAndYears(in);
+  return in.months ? out + initialsAndYears(in) : out;
 }
 
 }  // namespace morvantic::chart

@@ -57,11 +57,13 @@ struct BarsInput {
   bool colour;
   BarLayout layout;
   int barRows;  // the rows of bars, above and below the axis together
+  bool months;  // the initials and years lines under the axis
 };
 
 // The bar rows above the axis (the top one labelled with the peak), the axis with the marks
-// of negative, approximate and peak months (in that order where a month is more than one), the rows of bars below zero (the last one labelled with
-// the lowest figure), the months' initials and the years. Every line ends with "\n".
+// of negative, approximate and peak months (in that order where a month is more than one), the rows
+// of bars below zero (the last one labelled with the lowest figure) and, where asked, the months'
+// initials and the years. Every line ends with "\n".
 std::string drawBars(const BarsInput& in);
 
 }  // namespace morvantic::chart

@@ -71,8 +71,7 @@ std::vector<std::string> legend(const ReportTables& tables, const Glyphs& glyphs
       !peakMonths(tables, Series::kKilobytes).empty())
     pieces.push_back(std::string(glyphs.peak) + " peak");
   if (marks.approximate)
-    pieces.push_back(std::string(glyphs.approximate) +
-                     " approximate: in exponent form in the report, or shortened");
+    pieces.push_back(std::string(glyphs.approximate) + " approximate or shortened");
   if (marks.negative) pieces.push_back(std::string(glyphs.negative) + " below zero");
   const std::string other = otherYearsNote(tables);
   if (!other.empty()) pieces.push_back(other);
@@ -132,16 +131,22 @@ std::string drawTerminalChart(const ReportTables& tables, TerminalStyle style, T
   std::vector<std::string> notes = legend(tables, glyphs, width);
   for (std::string& note : notes) note += "\n";
   // Each chart takes its title, axis, initials and years lines besides its bar rows, and one
-  // empty line stands between the two charts.
-  const int fixed = 2 * 4 + 1 + static_cast<int>(notes.size() + totals.size());
-  const int spare = rows - 1 - fixed;
+  // empty line stands between the two charts. Where the height is short of two bar rows a
+  // chart (the least a month below zero needs), the empty line goes, and then the initials
+  // and years of the files, which the kilobytes' below repeat column for column.
+  const int notesAndTotals = static_cast<int>(notes.size() + totals.size());
+  int spare = rows - 1 - (2 * 4 + 1 + notesAndTotals);
+  const bool gap = spare >= 4;
+  const bool filesMonths = spare >= 3;
+  spare += (gap ? 0 : 1) + (filesMonths ? 0 : 2);
   const bool roomy = spare > 2 * kMostBarRows;
   const int barRows = std::clamp(spare / 2, 1, kMostBarRows);
   std::string chart;
   for (const Series series : {Series::kFiles, Series::kKilobytes}) {
-    if (series == Series::kKilobytes) chart += "\n";
+    if (series == Series::kKilobytes && gap) chart += "\n";
     chart += chartTitle(tables, series, "   ", width) + "\n";
-    chart += drawBars({tables, series, glyphs, style.colour, layout, barRows});
+    const bool months = series == Series::kKilobytes || filesMonths;
+    chart += drawBars({tables, series, glyphs, style.colour, layout, barRows, months});
   }
   if (roomy) chart += "\n";
   return chart + joined(totals) + joined(notes);
