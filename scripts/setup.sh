@@ -9,9 +9,10 @@ set -euo pipefail
 run_packages=(cmake ninja-build g++ libncurses-dev libarchive-dev)
 # zip: the tests make ZIPs without the UTC field with Info-ZIP's zip; libarchive-tools (bsdtar)
 # and xorriso: the archive bench compares with bsdtar on an image that xorriso makes.
+# chromium: the chart's SVG is drawn by a browser's engine as well as by librsvg.
 test_packages=(libgtest-dev libbenchmark-dev tmux clang libclang-rt-14-dev clang-format clang-tidy
-  groff-base librsvg2-bin libxml2-utils zlib1g-dev xvfb xterm xdotool x11-apps cups-daemon
-  cups-client zip libarchive-tools xorriso)
+  groff-base librsvg2-bin chromium libxml2-utils zlib1g-dev xvfb xterm xdotool x11-apps
+  cups-daemon cups-client zip libarchive-tools xorriso)
 
 case ${1:-test} in
   run) packages=("${run_packages[@]}") ;;
