@@ -129,6 +129,11 @@ TEST(SvgChart, IsValidXmlThatNeedsNothingFromOutside) {
     EXPECT_NE(svg.find("<title id=\"chart-title\">"), std::string::npos);
     EXPECT_NE(svg.find("<desc id=\"chart-desc\">Bar charts of the files"), std::string::npos);
     EXPECT_NE(svg.find("@media (prefers-color-scheme: dark)"), std::string::npos);
+    // Drawn 480 pixels wide, no text is smaller than 9.5 pixels.
+    static const std::regex fontSize(R"re(font-size="(\d+)")re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), fontSize);
+         it != std::sregex_iterator(); ++it)
+      EXPECT_GE(std::stod((*it)[1]) * 480 / viewBoxWidth(svg), 9.5) << (*it)[0];
   }
 }
 
