@@ -125,14 +125,15 @@ std::string chartTitle(const ReportTables& tables, Series series, std::string_vi
     const std::string amount = amountText(figureOf(monthAt(tables, peak.front()), series), series);
     const std::string label = peak.size() == 1 ? "peak: " : "peaks: ";
     for (const bool brief : {false, true})
-      tails.push_back(label + peakNames(peak, brief) + ", " + amount);
+      tails.push_back(label + peakNames(peak, brief).append(", ").append(amount));
     tails.push_back(peak.size() == 1 ? label + amount
                                      : label + std::to_string(peak.size()) + " months, " + amount);
   }
   std::string title;
   for (const std::string& head : {name + " per month, 1990-1993", name})
     for (const std::string& tail : tails) {
-      title = head + std::string(separator) + tail;
+      title = head;
+      title.append(separator).append(tail);
       if (title.size() <= width) return title;
     }
   return title.substr(0, width);

@@ -81,7 +81,7 @@ std::string fileCountRefusal(const Figure& files, const TableLine& expected) {
 // has there.
 std::string readTableLine(const TableLine& expected, std::string_view line, ReportTables& tables) {
   using Kind = TableLine::Kind;
-  const std::string notAsWritten = expected.what + " is not as the report writes it";
+  std::string notAsWritten = expected.what + " is not as the report writes it";
   if (expected.kind == Kind::kText) {
     if (line == expected.text) return {};
     if (expected.text.empty()) return expected.what + " is not empty";
