@@ -190,12 +190,12 @@ ReportReading readReport(std::string_view head, std::string_view tail, std::uint
                                                  ? lastLines(tail, whole, expected.size(), start)
                                                  : std::vector<std::string_view>();
   ReportTables tables;
-  if (last.empty() || !readTableLine(expected.back(), last.front(), tables).empty()) {
-    if (!last.empty() && last.front().substr(0, 4) == "----") {
-      const std::string wrong = readTableLine(expected.back(), last.front(), tables);
-      if (wrong != expected.back().what + " is not as the report writes it")
-        return refuse("is not a complete report: " + wrong);
-    }
+  const std::string ending =
+      last.empty() ? "no line" : readTableLine(expected.back(), last.front(), tables);
+  if (!ending.empty()) {
+    // A grand total line that no report has is named; any other last line is a cut.
+    if (ending.find(" file count ") != std::string::npos)
+      return refuse("is not a complete report: " + ending);
     return refuse("is cut short: it does not end with the grand total line");
   }
 

@@ -159,6 +159,8 @@ TEST(ChartRun, NamesWhatIsWrongWithAReportInOneLine) {
       {sampleWith(march, " 3    -0  0.0%         0  0.0%       3     0"),
        "is not a complete report: the month row of March of 1992 and 1993 has the file count "
        "-0, which no report has"},
+      {sampleWith("Total Files:     11", "Total Files:     -1"),
+       "is not a complete report: the grand total line has a file count below zero"},
       {sample + sample, "is not one report: a second report begins after the first"},
       {crOnly, "is not a report as written: its lines end with a carriage return alone, not CR LF"},
       {sample + "\r\n",
