@@ -15,7 +15,4 @@ namespace morvantic::chart {
 // follows prefers-color-scheme. It needs no script and no external font (generic families).
 std::string drawSvgChart(const ReportTables& tables);
 
-// The text of the image's <desc>.
-std::string svgSummary(const ReportTables& tables);
-
 }  // namespace morvantic::chart
