@@ -21,7 +21,7 @@ constexpr int kBarWidth = 8;
 constexpr int kYearWidth = kSlot * kMonthsPerYear;
 constexpr int kPlotWidth = kYearWidth * kYears;
 constexpr int kPlotHeight = 180;
-constexpr int kChartHeight = 292;
+constexpr int kChartHeight = 300;
 constexpr int kTotalsColumn = kPlotLeft + kPlotWidth + 58;  // the centre of "All years"
 
 // The light colours; the style gives the dark ones by the same classes.
@@ -99,12 +99,12 @@ std::string bandsAndLabels(const Chart& chart) {
   for (int year = 0; year < kYears; ++year) {
     const double left = kPlotLeft + year * kYearWidth;
     if (year % 2 == 0)
-      out += svgRect(left, chart.plotTop(), kYearWidth, kPlotHeight + 46, "#e8eef5", "band");
-    out += svgText(left + kYearWidth / 2.0, chart.plotBottom() + 46, "middle", kYearStyle,
+      out += svgRect(left, chart.plotTop(), kYearWidth, kPlotHeight + 54, "#e8eef5", "band");
+    out += svgText(left + kYearWidth / 2.0, chart.plotBottom() + 54, "middle", kYearStyle,
                    std::to_string(kFirstYear + year));
     // Every third initial keeps them legible where the image is drawn small.
     for (int month = 0; month < kMonthsPerYear; month += 3)
-      out += svgText(left + month * kSlot + kSlot / 2.0, chart.plotBottom() + 22, "middle",
+      out += svgText(left + month * kSlot + kSlot / 2.0, chart.plotBottom() + 30, "middle",
                      kLabelStyle, std::string(1, kMonthInitials[static_cast<std::size_t>(month)]));
   }
   return out;
@@ -125,15 +125,15 @@ std::string scale(const Chart& chart) {
 }
 
 // A month: its tooltip over the chart's full height, and its bar (at least one unit high for a
-// figure that is not zero), marked "~" where approximate and named where it is the peak or the
-// lowest figure below zero.
-std::string month(const Chart& chart, int month, bool peak, bool lowest) {
+// figure that is not zero), marked "~" where approximate. A named month (the peak, or one below
+// zero) has its figure over its bar, or over the axis above its bar below zero.
+std::string month(const Chart& chart, int month, bool named) {
   const Figure& figure =
       figureOf(chart.tables.months[static_cast<std::size_t>(month)], chart.series);
   const double left = kPlotLeft + month * kSlot;
   const double centre = left + kSlot / 2.0;
   std::string out = "<g>" + monthTitle(chart.tables, month) + "\n";
-  out += svgRect(left, chart.plotTop(), kSlot, chart.plotBottom() - chart.plotTop() + 30,
+  out += svgRect(left, chart.plotTop(), kSlot, chart.plotBottom() - chart.plotTop() + 36,
                  "#000000\" fill-opacity=\"0", "hit");
   const double height = std::fmax(1.0, std::fabs(figure.value) * chart.perUnit);
   const std::string text = figureText(figure);
@@ -141,7 +141,7 @@ std::string month(const Chart& chart, int month, bool peak, bool lowest) {
     const double top = chart.baseline() - height;
     out += svgRect(left + kBarInset, top, kBarWidth, height, barColour(chart.series),
                    barClass(chart.series));
-    if (peak)
+    if (named)
       out += svgText(centre, top - 6, "middle", kTextStyle, text);
     else if (!figure.exact)
       out += svgText(centre, top - 5, "middle", kApproximateStyle, "~");
@@ -150,28 +150,26 @@ std::string month(const Chart& chart, int month, bool peak, bool lowest) {
     out += svgRect(left + kBarInset, top, kBarWidth, height, "#c53030", "negative");
     out += svgText(centre, top + height + 13, "middle", kNegativeStyle,
                    figure.exact ? "\xe2\x96\xbc" : "~\xe2\x96\xbc");
-    if (lowest) out += svgText(centre, top + height + 28, "middle", kNegativeStyle, text);
+    if (named) out += svgText(centre, chart.baseline() - 6, "middle", kNegativeStyle, text);
   }
   return out + "</g>\n";
 }
 
 std::string drawChart(const Chart& chart) {
   const std::vector<int> peaks = peakMonths(chart.tables, chart.series);
-  const double lowest = lowestValue(chart.tables, chart.series);
   std::string out = svgText(kPlotLeft, chart.top + 20, "start", kTitleStyle,
                             chartTitle(chart.tables, chart.series, " \xe2\x80\x94 "));
   out += bandsAndLabels(chart) + scale(chart);
-  bool lowestNamed = false;
-  int lastNamed = -kMonths;
+  // A month is named unless a named one of its kind stands too close for both labels.
+  int lastPeak = -kMonths, lastBelow = -kMonths;
   for (int m = 0; m < kMonths; ++m) {
     const double value =
         figureOf(chart.tables.months[static_cast<std::size_t>(m)], chart.series).value;
-    const bool isLowest = value < 0 && value == lowest && !lowestNamed;
-    lowestNamed = lowestNamed || isLowest;
-    // A peak is named unless a named one stands too close for both labels.
-    const bool named = std::find(peaks.begin(), peaks.end(), m) != peaks.end() && m - lastNamed > 3;
-    if (named) lastNamed = m;
-    out += month(chart, m, named, isLowest);
+    int& last = value < 0 ? lastBelow : lastPeak;
+    const bool candidate = value < 0 || std::find(peaks.begin(), peaks.end(), m) != peaks.end();
+    const bool named = candidate && m - last > 3;
+    if (named) last = m;
+    out += month(chart, m, named);
   }
   return out;
 }

@@ -150,6 +150,17 @@ TEST(SvgChart, DescribesTheTotalsThePeakAndTheEmptyYears) {
   EXPECT_NE(alone.find("No files dated 1990, 1991, 1992 and 1993.</desc>"), std::string::npos);
 }
 
+TEST(SvgChart, NamesThePeakOverItsBarAndEachMonthBelowZero) {
+  TempFolder scratch;
+  const std::string svg = svgOf(scratch, samples()[3]);  // every case
+  for (const char* label : {">500</text>", ">9,000</text>", ">-5</text>"})
+    EXPECT_NE(svg.find(label), std::string::npos) << label;
+  // Gridlines at round values, four to six of them over the axis: 0 to 10,000 K in 2,000s.
+  for (const char* line : {">0</text>", ">2,000</text>", ">10,000</text>"})
+    EXPECT_NE(svg.find(line), std::string::npos) << line;
+  EXPECT_EQ(svg.find(">12,000</text>"), std::string::npos);
+}
+
 TEST(SvgChart, EveryMonthHasATooltipNamingItAndBothFigures) {
   TempFolder scratch;
   for (const Sample& sample : samples()) {
