@@ -116,16 +116,6 @@ std::size_t columnsOf(const std::string& line) {
   return columns;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = text.find('\n', at);
-    lines.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return lines;
-}
-
 TEST(TerminalChart, FitsEverySizeAndMarksApproximateAndNegativeFigures) {
   DateTallies tallies;
   setMonth(tallies, 90, 2, 12345678, 3e38f);  // both in exponent form

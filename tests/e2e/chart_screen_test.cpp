@@ -11,16 +11,6 @@
 namespace morvantic::e2e {
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = text.find('\n', at);
-    lines.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return lines;
-}
-
 std::string trimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
@@ -37,7 +27,7 @@ TEST(EndToEndChart, FitsTheTerminalItIsShownIn) {
         {"--height", std::to_string(size.rows), "--width", std::to_string(size.columns), sample},
         scratch.path());
     ASSERT_EQ(byHand.status, 0) << byHand.err;
-    const std::vector<std::string> lines = linesOf(byHand.out);
+    const std::vector<std::string> lines = chart::linesOf(byHand.out);
     ASSERT_LE(lines.size(), static_cast<std::size_t>(size.rows - 1)) << what;
 
     SessionOptions options;
@@ -55,7 +45,7 @@ TEST(EndToEndChart, FitsTheTerminalItIsShownIn) {
                                                                             << screen.dump();
     EXPECT_EQ(trimmed(screen.rowText(static_cast<int>(lines.size()) + 1)), "$") << what;
     // With no history tmux gives the screen's first line for it.
-    const std::vector<std::string> history = linesOf(session.history());
+    const std::vector<std::string> history = chart::linesOf(session.history());
     EXPECT_LE(history.size(), 1u) << what << ": scrolled away:\n" << session.history();
     if (history.size() == 1) {
       EXPECT_EQ(trimmed(history[0]), lines[0]) << what;
