@@ -45,10 +45,11 @@ void readRegularFile(int descriptor, std::uint64_t size, ReportEnds& ends) {
   ends.size = size;
   const std::size_t headEnd = ends.head.find(kCtrlZ);
   const std::size_t tailEnd = ends.tail.find(kCtrlZ);
+  // The head is shorter than the tail, so data that ends in it is whole in it.
+  static_assert(ReportEnds::kHeadBytes <= ReportEnds::kTailBytes);
   if (headEnd != std::string::npos) {
     ends.head.resize(headEnd);
-    ends.tail =
-        ends.head.substr(headEnd > ReportEnds::kTailBytes ? headEnd - ReportEnds::kTailBytes : 0);
+    ends.tail = ends.head;
     ends.size = headEnd;
   } else if (tailEnd != std::string::npos) {
     ends.size = size - ReportEnds::kTailBytes + tailEnd;
