@@ -46,6 +46,26 @@ std::string formOf(const ReportTables& tables, ChartForm form, TerminalStyle sty
   }
 }
 
+ReportReading readingOf(const ReportEnds& ends) {
+  if (ends.openingAgain) return {std::nullopt, std::string(kSecondReport)};
+  return readReport(ends.head, ends.tail, ends.size);
+}
+
+// The report's tables from the descriptor, or why not; `error` is the host's error number when
+// reading failed. Where a regular file's two ends are no report and its unread middle holds a
+// Ctrl-Z, the data ends there and is read again.
+ReportReading readFrom(int descriptor, int& error) {
+  ReportEnds ends = readReportEnds(descriptor, std::string(kCreatorLine) + "\r\n");
+  ReportReading reading = readingOf(ends);
+  if (!reading.tables && ends.error == 0 && ends.middleUnread)
+    if (std::optional<ReportEnds> shorter = readEndsBeforeCtrlZ(descriptor, ends)) {
+      ends = std::move(*shorter);
+      reading = readingOf(ends);
+    }
+  error = ends.error;
+  return reading;
+}
+
 }  // namespace
 
 int runChart(const ChartOptions& options, TerminalStyle style, TerminalSize size,
@@ -57,13 +77,11 @@ int runChart(const ChartOptions& options, TerminalStyle style, TerminalSize size
     if (descriptor < 0)
       return refuse(messageDescriptor, "cannot open " + name + ": " + std::strerror(errno));
   }
-  const ReportEnds ends = readReportEnds(descriptor, std::string(kCreatorLine) + "\r\n");
+  int error = 0;
+  const ReportReading reading = readFrom(descriptor, error);
   if (options.report) ::close(descriptor);
-  if (ends.error != 0)
-    return refuse(messageDescriptor, "cannot read " + name + ": " + std::strerror(ends.error));
-  const ReportReading reading = ends.openingAgain
-                                    ? ReportReading{std::nullopt, std::string(kSecondReport)}
-                                    : readReport(ends.head, ends.tail, ends.size);
+  if (error != 0)
+    return refuse(messageDescriptor, "cannot read " + name + ": " + std::strerror(error));
   if (!reading.tables) return refuse(messageDescriptor, name + " " + reading.refusal);
   if (!writeAll(outputDescriptor, formOf(*reading.tables, options.form, style, size)))
     return refuse(messageDescriptor,

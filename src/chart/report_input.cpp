@@ -54,6 +54,8 @@ void readRegularFile(int descriptor, std::uint64_t size, ReportEnds& ends) {
   } else if (tailEnd != std::string::npos) {
     ends.size = size - ReportEnds::kTailBytes + tailEnd;
     ends.tail.resize(tailEnd);
+  } else {
+    ends.middleUnread = size > ReportEnds::kHeadBytes + ReportEnds::kTailBytes;
   }
 }
 
@@ -87,7 +89,33 @@ void readStream(int descriptor, std::string_view opening, ReportEnds& ends) {
     ends.tail.erase(0, ends.tail.size() - ReportEnds::kTailBytes);
 }
 
+// The offset of the first Ctrl-Z in [from, to); nothing when there is none or reading failed.
+std::optional<std::uint64_t> firstCtrlZ(int descriptor, std::uint64_t from, std::uint64_t to) {
+  std::string block;
+  for (std::uint64_t at = from; at < to; at += block.size()) {
+    block.clear();
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(to - at, 1 << 16));
+    if (!readAt(descriptor, at, count, block) || block.empty()) return std::nullopt;
+    const std::size_t found = block.find(kCtrlZ);
+    if (found != std::string::npos) return at + found;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<ReportEnds> readEndsBeforeCtrlZ(int descriptor, const ReportEnds& ends) {
+  const std::optional<std::uint64_t> end =
+      firstCtrlZ(descriptor, ReportEnds::kHeadBytes, ends.size - ReportEnds::kTailBytes);
+  if (!end) return std::nullopt;
+  ReportEnds shorter;
+  shorter.head = ends.head;
+  shorter.size = *end;
+  const std::uint64_t tailStart = *end > ReportEnds::kTailBytes ? *end - ReportEnds::kTailBytes : 0;
+  if (!readAt(descriptor, tailStart, static_cast<std::size_t>(*end - tailStart), shorter.tail))
+    return std::nullopt;
+  return shorter;
+}
 
 ReportEnds readReportEnds(int descriptor, std::string_view opening) {
   ReportEnds ends;

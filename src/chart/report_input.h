@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,14 @@ struct ReportEnds {
   std::uint64_t size = 0;
   int error = 0;              // the host's error number when reading failed
   bool openingAgain = false;  // `opening` stands again at the start of a later line of a stream
+  bool middleUnread = false;  // a regular file with bytes between its two ends, none of them read
 };
 
 ReportEnds readReportEnds(int descriptor, std::string_view opening);
+
+// For the ends of a regular file whose middle was not read: the ends of its data up to the
+// first Ctrl-Z of the middle, when there is one (the head stays); nothing when there is none
+// or reading failed. The middle is read through once, a block at a time.
+std::optional<ReportEnds> readEndsBeforeCtrlZ(int descriptor, const ReportEnds& ends);
 
 }  // namespace morvantic::chart

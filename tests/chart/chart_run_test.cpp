@@ -197,17 +197,20 @@ TEST(ChartRun, TakesCtrlZAsTheEndOfTheReport) {
   DateTallies tallies;
   setMonth(tallies, 92, 3, 28, 1446);
   const std::string longReport = reportOf(tallies, copied);
-  for (const std::string& report : {sample, longReport}) {
-    const std::string withCtrlZ = report + "\x1a" + "anything after it\r\n";
-    const ChartRun reference = runChartOnPipe({"--csv"}, scratch.path(), report);
-    const ChartRun file =
-        runChartBinary({"--csv", scratch.write("Z.TXT", withCtrlZ)}, scratch.path());
-    const ChartRun pipe = runChartOnPipe({"--csv"}, scratch.path(), withCtrlZ);
-    EXPECT_EQ(file.status, 0) << file.err;
-    EXPECT_EQ(pipe.status, 0) << pipe.err;
-    EXPECT_EQ(file.out, reference.out);
-    EXPECT_EQ(pipe.out, reference.out);
-  }
+  // What follows the Ctrl-Z: a line, or more than the part of a file read from its end.
+  const std::string after[] = {"anything after it\r\n", std::string(100000, 'x')};
+  for (const std::string& report : {sample, longReport})
+    for (const std::string& rest : after) {
+      const std::string withCtrlZ = report + "\x1a" + rest;
+      const ChartRun reference = runChartOnPipe({"--csv"}, scratch.path(), report);
+      const ChartRun file =
+          runChartBinary({"--csv", scratch.write("Z.TXT", withCtrlZ)}, scratch.path());
+      const ChartRun pipe = runChartOnPipe({"--csv"}, scratch.path(), withCtrlZ);
+      EXPECT_EQ(file.status, 0) << file.err;
+      EXPECT_EQ(pipe.status, 0) << pipe.err;
+      EXPECT_EQ(file.out, reference.out);
+      EXPECT_EQ(pipe.out, reference.out);
+    }
 }
 
 // A stream that never ends and is not a report is refused at its first line.
