@@ -1,22 +1,24 @@
 #!/bin/sh
 # morvantic-list on a ZIP of 100,000 members and on a 650 MB ISO 9660 image, against
 # `bsdtar -tvf` on the same file, from a warm cache: the best of 3 runs of each, their ratio,
-# and morvantic-list's peak memory. Both files are made here and deleted at the end
-# (KEEP_FILES=1 keeps them for another run): the ZIP by bench/archive_zip_driver, the image by
-# xorriso (Rock Ridge and Joliet) from a tree of sparse files made by bench/list_tree_driver.
+# and morvantic-list's peak memory. Both files are made here, in a folder of their own
+# (mktemp -d) so that two runs cannot clash, and deleted at the end: the ZIP by
+# bench/archive_zip_driver, the image by xorriso (Rock Ridge and Joliet) from a tree of sparse
+# files made by bench/list_tree_driver. KEEP_FILES=1 keeps them and says where; WORK=FOLDER
+# measures the files that a kept run left there (and never deletes them).
 #   bench/archive_throughput.sh [BUILD_DIR] [MEMBERS] [IMAGE_FOLDERS] [FILES_PER_FOLDER]
 set -eu
 build=$(cd "${1:-build}" && pwd)
 members=${2:-100000}
 image_folders=${3:-65}
 per_folder=${4:-50}
-work=/tmp/morvantic-archive-bench
 lister="$build/morvantic-list"
-[ "${KEEP_FILES:-0}" = 1 ] || trap 'rm -rf "$work"' EXIT
 command -v bsdtar >/dev/null || { echo "bsdtar (libarchive-tools) is not installed"; exit 1; }
 command -v xorriso >/dev/null || { echo "xorriso is not installed"; exit 1; }
 
-mkdir -p "$work"
+. "$(dirname "$0")/work_folder.sh"
+use_work_folder morvantic-archive-bench "${KEEP_FILES:-0}"
+trap leave_work_folder EXIT
 zip="$work/MEMBERS.ZIP"
 image="$work/CDROM.ISO"
 if [ ! -f "$zip" ]; then

@@ -4,19 +4,19 @@
 # (no time formatting, the least that needs a stat per file). Then morvantic-list's peak memory
 # on the whole tree and on a hundredth of it.
 #   bench/list_throughput.sh [BUILD_DIR] [FOLDERS] [FILES_PER_FOLDER]
-# The tree (1,000 folders of 1,000 files by default) goes to /tmp/morvantic-list-bench and is
-# deleted at the end; KEEP_TREE=1 keeps it for another run.
+# The tree (1,000 folders of 1,000 files by default) goes to a folder of its own (mktemp -d),
+# so that two runs cannot clash, and is deleted at the end. KEEP_TREE=1 keeps it and says
+# where; WORK=FOLDER lists the tree that a kept run left there (and never deletes it).
 set -eu
 build=$(cd "${1:-build}" && pwd)
 folders=${2:-1000}
 per_folder=${3:-1000}
-work=/tmp/morvantic-list-bench
 lister="$build/morvantic-list"
+. "$(dirname "$0")/work_folder.sh"
+use_work_folder morvantic-list-bench "${KEEP_TREE:-0}"
+trap leave_work_folder EXIT
 tree="$work/tree"
 small="$work/small"
-[ "${KEEP_TREE:-0}" = 1 ] || trap 'rm -rf "$work"' EXIT
-
-mkdir -p "$work"
 if [ ! -d "$tree" ]; then
   echo "making $folders folders of $per_folder files in $tree"
   "$build/bench/list_tree_driver" "$tree" "$folders" "$per_folder"

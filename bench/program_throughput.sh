@@ -16,8 +16,9 @@
 # the bytes it sent to the terminal. At the end the reports of the builds are compared (all
 # but the line with the date and time).
 #
-# The listing (1 GiB by default) and the reports go under /tmp/morvantic-bench; the listing is
-# kept for the next run (delete the folder when done).
+# The listing (1 GiB by default) and the reports go to a folder of their own (mktemp -d), so
+# that two runs cannot clash, deleted at the end. KEEP_FILES=1 keeps the listing and says
+# where; WORK=FOLDER runs on the listing that a kept run left there (and never deletes it).
 set -euo pipefail
 
 runs=7
@@ -39,8 +40,14 @@ fi
 builds=()
 for dir in "$@"; do builds+=("$(cd "$dir" && pwd)"); done
 
-work=/tmp/morvantic-bench
-mkdir -p "$work"
+socket="morvantic-bench-$$"
+. "$(dirname "$0")/work_folder.sh"
+use_work_folder morvantic-bench "${KEEP_FILES:-0}"
+clean_up() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  leave_work_folder
+}
+trap clean_up EXIT
 cd "$work"
 counter=""
 for build in "${builds[@]}"; do
@@ -56,8 +63,6 @@ if [ ! -f LISTING.LST ] || [ "$(stat -c %s LISTING.LST)" -lt "$bytes" ]; then
 fi
 cat LISTING.LST >/dev/null # into the page cache
 
-socket="morvantic-bench-$$"
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true' EXIT
 
 # Runs a command under /usr/bin/time; appends "cpu peak_kib" to the file named first.
 timed() {

@@ -8,15 +8,22 @@
 # be told apart:
 #   cmake -S . -B build/prof -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g
 #   cmake --build build/prof -j 4 --target scan_throughput_driver line_count_driver
-# LISTING defaults to the one bench/program_throughput.sh generates. The user time is split by
+# LISTING is a listing file, such as the one that bench/scan_throughput.sh keeps with
+# KEEP_FILES=1; without it a listing of 1 GiB is generated in the scratch folder. The user time is split by
 # the samples of each part (instructions inside scanListing go to the inlined function they
 # come from); the kernel's reading is the system time of the memchr line count, which reads the
 # file in the same blocks, and the kernel's writing is the rest of the driver's system time.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-listing=${2:-/tmp/morvantic-bench/LISTING.LST}
-work=$(mktemp -d /tmp/morvantic-profile.XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/morvantic-profile.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+listing=${2:-}
+if [ -z "$listing" ]; then
+  listing="$work/LISTING.LST"
+  echo "generating 1073741824 bytes of listing in $listing"
+  "$build/bench/scan_throughput_driver" generate "$listing" 1073741824 1990
+fi
+listing=$(cd "$(dirname "$listing")" && pwd)/$(basename "$listing")
 cd "$(dirname "$listing")"
 cat "$listing" >/dev/null
 

@@ -1,13 +1,16 @@
 #!/bin/sh
 # Whole-scan throughput against `wc -l` on the same listing, both from a warm page cache.
 #   bench/scan_throughput.sh [BUILD_DIR] [BYTES]
-# The listing (1 GiB by default) and the report go under /tmp/morvantic-bench.
+# The listing (1 GiB by default) and the report go to a folder of their own (mktemp -d), so
+# that two runs cannot clash, deleted at the end. KEEP_FILES=1 keeps the listing and says where;
+# WORK=FOLDER scans the listing that a kept run left there (and never deletes it).
 set -eu
 build=$(cd "${1:-build}" && pwd)
 bytes=${2:-1073741824}
-work=/tmp/morvantic-bench
 driver="$build/bench/scan_throughput_driver"
-mkdir -p "$work"
+. "$(dirname "$0")/work_folder.sh"
+use_work_folder morvantic-bench "${KEEP_FILES:-0}"
+trap leave_work_folder EXIT
 cd "$work"
 if [ ! -f LISTING.LST ] || [ "$(stat -c %s LISTING.LST)" -lt "$bytes" ]; then
   echo "generating $bytes bytes of listing in $work/LISTING.LST"

@@ -15,9 +15,9 @@
 
 #include "analysis/gif_filter.h"
 #include "analysis/line_fields.h"
-#include "list/escaped_name.h"
 #include "list/listing_lines.h"
 #include "list/row_name.h"
+#include "platform/core/escaped_name.h"
 #include "platform/files/file_names.h"
 
 namespace {
@@ -86,7 +86,7 @@ std::string unescaped(std::string_view text) {
 }
 
 void checkMessageText(std::string_view hostName) {
-  const std::string shown = morvantic::list::escapedName(hostName);
+  const std::string shown = morvantic::escapedName(hostName);
   for (const char c : shown) {
     const auto byte = static_cast<unsigned char>(c);
     require(byte >= 32 && byte != 127);

@@ -9,10 +9,13 @@ set -euo pipefail
 run_packages=(cmake ninja-build g++ libncurses-dev libarchive-dev)
 # zip: the tests make ZIPs without the UTC field with Info-ZIP's zip; libarchive-tools (bsdtar)
 # and xorriso: the archive bench compares with bsdtar on an image that xorriso makes.
-# chromium: the chart's SVG is drawn by a browser's engine as well as by librsvg.
-test_packages=(libgtest-dev libbenchmark-dev tmux clang libclang-rt-14-dev clang-format clang-tidy
+# build-essential, debhelper, dpkg-dev and lintian: the install check builds the Debian package
+# with dpkg-buildpackage and lints it. Each name is one that Debian 12 and 13 both have; the
+# clang names follow each release's default version. chromium: the chart's SVG is drawn by a
+# browser's engine as well as by librsvg.
+test_packages=(libgtest-dev libbenchmark-dev tmux clang libclang-rt-dev clang-format clang-tidy
   groff-base librsvg2-bin chromium libxml2-utils zlib1g-dev xvfb xterm xdotool x11-apps
-  cups-daemon cups-client zip libarchive-tools xorriso)
+  cups-daemon cups-client zip libarchive-tools xorriso build-essential debhelper dpkg-dev lintian)
 
 case ${1:-test} in
   run) packages=("${run_packages[@]}") ;;

@@ -45,7 +45,7 @@ sanitized_unit_tests() {
 
 stage "build and test (warnings are errors)" build_and_test
 stage "format, include arrows and clang-tidy checks" "$root/scripts/check_style.sh" "$root/build/test"
-stage "install: staged, with a prefix, and as a Debian package; the manual pages linted" \
+stage "install: staged, with a prefix, and the Debian package built and linted" \
   "$root/tests/install/check_install.sh" "$root/build/test"
 stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer" sanitized_unit_tests
 stage "fuzz targets, a short run each" "$root/fuzz/run.sh" --seconds "${MORVANTIC_FUZZ_SECONDS:-8}"

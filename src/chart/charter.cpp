@@ -11,6 +11,8 @@
 #include "chart/report_input.h"
 #include "chart/report_reading.h"
 #include "chart/svg_chart.h"
+#include "platform/core/descriptor.h"
+#include "platform/core/escaped_name.h"
 #include "report/report_lines.h"
 
 namespace morvantic::chart {
@@ -70,16 +72,19 @@ ReportReading readFrom(int descriptor, int& error) {
 
 int runChart(const ChartOptions& options, TerminalStyle style, TerminalSize size,
              int inputDescriptor, int outputDescriptor, int messageDescriptor) {
-  const std::string name = options.report ? "'" + *options.report + "'" : "standard input";
-  int descriptor = inputDescriptor;
+  // The report's name is written as the lister writes names, so that it cannot act on the
+  // terminal that shows the message.
+  const std::string name =
+      options.report ? "'" + escapedName(*options.report) + "'" : "standard input";
+  Descriptor report;
   if (options.report) {
-    descriptor = ::open(options.report->c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
+    report = Descriptor(::open(options.report->c_str(), O_RDONLY | O_CLOEXEC));
+    if (!report.isOpen())
       return refuse(messageDescriptor, "cannot open " + name + ": " + std::strerror(errno));
   }
   int error = 0;
-  const ReportReading reading = readFrom(descriptor, error);
-  if (options.report) ::close(descriptor);
+  const ReportReading reading = readFrom(options.report ? report.get() : inputDescriptor, error);
+  report.close();
   if (error != 0)
     return refuse(messageDescriptor, "cannot read " + name + ": " + std::strerror(error));
   if (!reading.tables) return refuse(messageDescriptor, name + " " + reading.refusal);

@@ -3,15 +3,18 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chart/chart_options.h"
 #include "chart/charter.h"
+#include "platform/core/command_line.h"
 
 namespace {
 
@@ -66,6 +69,18 @@ morvantic::chart::TerminalSize terminalSize(const morvantic::chart::ChartOptions
   return size;
 }
 
+// Writes the help or the version, or says why it could not and gives the status of a chart
+// that could not be written.
+int writeToStandardOutput(const std::string& text, std::string_view what) {
+  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0)
+    return morvantic::chart::kCharted;
+  const int error = errno;
+  std::fprintf(stderr, "%s: cannot write %s to standard output: %s\n",
+               morvantic::chart::kProgramName.data(), std::string(what).c_str(),
+               std::strerror(error));
+  return morvantic::chart::kRefused;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,18 +88,13 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const ParsedChartOptions parsed = parseChartOptions(arguments);
   if (!parsed.usageError.empty()) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgramName.data(),
-                 parsed.usageError.c_str(), kProgramName.data());
+    std::fputs(morvantic::usageErrorLines(kProgramName, parsed.usageError).c_str(), stderr);
     return kBadUsage;
   }
-  if (parsed.options.help) {
-    std::fputs(kUsage, stdout);
-    return std::fflush(stdout) == 0 ? kCharted : kRefused;
-  }
-  if (parsed.options.version) {
-    std::printf("%s (Morvantic) %s\n", kProgramName.data(), MORVANTIC_VERSION);
-    return std::fflush(stdout) == 0 ? kCharted : kRefused;
-  }
+  if (parsed.options.help) return writeToStandardOutput(kUsage, "the help");
+  if (parsed.options.version)
+    return writeToStandardOutput(
+        std::string(kProgramName) + " (Morvantic) " + MORVANTIC_VERSION + "\n", "the version");
   const TerminalStyle style{localeIsUtf8(), colourWanted()};
   return runChart(parsed.options, style, terminalSize(parsed.options), STDIN_FILENO, STDOUT_FILENO,
                   STDERR_FILENO);

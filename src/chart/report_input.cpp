@@ -119,7 +119,7 @@ std::optional<ReportEnds> readEndsBeforeCtrlZ(int descriptor, const ReportEnds& 
 
 ReportEnds readReportEnds(int descriptor, std::string_view opening) {
   ReportEnds ends;
-  struct stat status {};
+  struct stat status = {};
   if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
       static_cast<std::uint64_t>(status.st_size) > ReportEnds::kTailBytes) {
     readRegularFile(descriptor, static_cast<std::uint64_t>(status.st_size), ends);

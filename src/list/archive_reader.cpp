@@ -84,7 +84,7 @@ bool DecompressionBudget::charge(std::uint64_t bytes) {
 
 ArchiveReader::ArchiveReader(int descriptor, DecompressionBudget& budget)
     : descriptor_(descriptor), budget_(budget), block_(kBlockSize) {
-  struct stat status {};
+  struct stat status = {};
   if (::fstat(descriptor, &status) == 0) fileSize_ = status.st_size;
 }
 

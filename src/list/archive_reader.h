@@ -21,7 +21,6 @@ class DecompressionBudget {
   // Charges the bytes; false, from then on, once they no longer fit.
   bool charge(std::uint64_t bytes);
   bool spent() const { return spent_; }
-  std::uint64_t limit() const { return limit_; }
 
  private:
   std::uint64_t limit_;
@@ -87,7 +86,6 @@ class ArchiveReader {
   std::uint64_t takenFromMember() const { return takenFromMember_; }
 
   std::string errorText() const;
-  bool budgetSpent() const { return budget_.spent(); }
 
  private:
   static la_ssize_t readBlock(struct archive*, void* self, const void** block);

@@ -6,7 +6,7 @@
 
 #include "list/archive_reader.h"
 #include "list/listing_lines.h"
-#include "list/row_checks.h"
+#include "list/row_date.h"
 
 namespace morvantic::list {
 
@@ -88,7 +88,7 @@ void writeRow(Walk& walk, const Level& level, const MemberHeader& header,
     return;
   }
   std::string whyLeftOut;
-  const std::optional<RowDate> date = rowDateFor(size, header.modified, whyLeftOut);
+  const std::optional<RowDate> date = rowDateOfFile(size, header.modified, whyLeftOut);
   if (!date) {
     walk.messages.warn("left out", memberPath(level, header.path), whyLeftOut);
     return;
@@ -99,8 +99,8 @@ void writeRow(Walk& walk, const Level& level, const MemberHeader& header,
 
 // Opens the member as an archive inside the level's and lists it in place of the member's row.
 // False when the member is to keep its row.
-bool listedAsArchive(Walk& walk, Level& level, const MemberHeader& header,
-                     const std::string& folderForm, std::string_view name) {
+bool listedMemberAsArchive(Walk& walk, Level& level, const MemberHeader& header,
+                           const std::string& folderForm, std::string_view name) {
   ArchiveReader inner(level.reader, walk.budget);
   const Opening opening = inner.open();
   if (opening == Opening::notReadableNested) {
@@ -125,7 +125,7 @@ bool listedAsArchive(Walk& walk, Level& level, const MemberHeader& header,
   }
   walk.runs.end();
   const std::string innerPath = memberPath(level, header.path);
-  const std::string innerForm = driveFormOf(folderForm, name);
+  const std::string innerForm = subfolderForm(folderForm, name);
   Level innerLevel{inner, innerPath, innerForm, level.depth + 1, 0, {}, {}, {}};
   listMembers(walk, innerLevel, first, step);
   return true;
@@ -138,7 +138,7 @@ void listMember(Walk& walk, Level& level, const MemberHeader& header) {
   const std::string& folderForm = folderFormOf(level, level.memberFolder);
   if (walk.settings.openFound && header.encrypted) ++level.encryptedMembers;
   if (walk.settings.openFound && !header.encrypted && !walk.budget.spent() &&
-      listedAsArchive(walk, level, header, folderForm, name))
+      listedMemberAsArchive(walk, level, header, folderForm, name))
     return;
   std::int64_t size = header.size;
   if (size < 0) {

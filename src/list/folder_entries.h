@@ -9,6 +9,8 @@ namespace morvantic::list {
 struct FolderEntry {
   // The entry's name, followed by a NUL in place; valid until the next call on its reader.
   std::string_view name;
+  // The same name for the calls that take a C string.
+  const char* terminatedName() const { return name.data(); }
   unsigned char type = 0;  // DT_REG, DT_DIR, …, or DT_UNKNOWN where the file system does not say
 };
 

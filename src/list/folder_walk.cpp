@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <memory>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -16,7 +14,9 @@
 #include "list/archive_walk.h"
 #include "list/folder_entries.h"
 #include "list/listing_lines.h"
-#include "list/row_checks.h"
+#include "list/row_date.h"
+#include "platform/core/descriptor.h"
+#include "platform/core/real_path.h"
 
 namespace morvantic::list {
 
@@ -39,30 +39,10 @@ bool hasSubfolderLeft(FolderEntries& entries) {
   return false;
 }
 
-// A descriptor that its owner closes.
-class OwnedDescriptor {
- public:
-  explicit OwnedDescriptor(int descriptor) : descriptor_(descriptor) {}
-  OwnedDescriptor(OwnedDescriptor&& other) noexcept
-      : descriptor_(std::exchange(other.descriptor_, -1)) {}
-  OwnedDescriptor& operator=(OwnedDescriptor&&) = delete;
-  OwnedDescriptor(const OwnedDescriptor&) = delete;
-  OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
-  ~OwnedDescriptor() { close(); }
-  int get() const { return descriptor_; }
-  bool isOpen() const { return descriptor_ >= 0; }
-  void close() {
-    if (descriptor_ >= 0) ::close(std::exchange(descriptor_, -1));
-  }
-
- private:
-  int descriptor_;
-};
-
 // A folder whose files are listed and whose subfolders are being listed, one after another.
 // Its descriptor is closed once the subfolder being listed is its last.
 struct OpenLevel {
-  OwnedDescriptor folder;
+  Descriptor folder;
   FolderEntries entries;
   FileIdentity identity;
   std::size_t pathLength;  // of the walk's path and form while this folder is the one listed
@@ -85,9 +65,9 @@ class FolderWalk {
         path_(hostPath),
         form_(std::move(form)) {}
 
-  // Takes the descriptor of the folder named over.
-  void run(int descriptor) {
-    enterFolder(OwnedDescriptor(descriptor));
+  // Takes the folder named over.
+  void run(Descriptor folder) {
+    enterFolder(std::move(folder));
     while (!levels_.empty() && !out_.failed()) nextSubfolder();
   }
 
@@ -103,9 +83,9 @@ class FolderWalk {
     return path;
   }
 
-  void enterFolder(OwnedDescriptor folder);
+  void enterFolder(Descriptor folder);
   void listFiles(FolderEntries& entries, int folder);
-  bool listedAsArchive(int folder, std::string_view name);
+  bool listedFileAsArchive(int folder, std::string_view name);
   void listFile(std::string_view name, const struct stat& status);
   void nextSubfolder();
 
@@ -123,8 +103,8 @@ class FolderWalk {
 
 // Writes the folder's heading, files and count; a folder whose subfolders are to be listed
 // stays open as the top level.
-void FolderWalk::enterFolder(OwnedDescriptor folder) {
-  struct stat status {};
+void FolderWalk::enterFolder(Descriptor folder) {
+  struct stat status = {};
   if (::fstat(folder.get(), &status) != 0) {
     messages_.warn("cannot read folder", path_, errno);
     return;
@@ -153,8 +133,8 @@ void FolderWalk::listFiles(FolderEntries& entries, int folder) {
   while (!out_.failed() && entries.next(entry)) {
     // Only these may be regular files; folders, links and special files are left out unread.
     if (entry.type != DT_REG && entry.type != DT_UNKNOWN) continue;
-    struct stat status {};
-    if (::fstatat(folder, entry.name.data(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    struct stat status = {};
+    if (::fstatat(folder, entry.terminatedName(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
       const int error = errno;
       if (error == ENOENT)
         messages_.warn("left out", pathOf(entry.name), "it went away while the folder was listed");
@@ -163,7 +143,7 @@ void FolderWalk::listFiles(FolderEntries& entries, int folder) {
       continue;
     }
     if (!S_ISREG(status.st_mode) || out_.isOutputFile(status)) continue;
-    if (settings_.archives.openFound && listedAsArchive(folder, entry.name)) continue;
+    if (settings_.archives.openFound && listedFileAsArchive(folder, entry.name)) continue;
     listFile(entry.name, status);
   }
   if (entries.error() != 0) messages_.warn("cannot read folder", path_, entries.error());
@@ -171,11 +151,11 @@ void FolderWalk::listFiles(FolderEntries& entries, int folder) {
 
 // Opens the file and, where it is an archive, lists its members in place of its row. A file
 // that cannot be opened, or is no archive, keeps its row.
-bool FolderWalk::listedAsArchive(int folder, std::string_view name) {
+bool FolderWalk::listedFileAsArchive(int folder, std::string_view name) {
   // Not blocking: a file that became a pipe since it was looked at gives no wait.
-  OwnedDescriptor file(
+  Descriptor file(
       ::openat(folder, std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat status {};
+  struct stat status = {};
   if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
   std::string form = form_;
   appendFolderPart(form, name);
@@ -185,7 +165,8 @@ bool FolderWalk::listedAsArchive(int folder, std::string_view name) {
 
 void FolderWalk::listFile(std::string_view name, const struct stat& status) {
   std::string whyLeftOut;
-  const std::optional<RowDate> date = rowDateFor(status.st_size, status.st_mtim.tv_sec, whyLeftOut);
+  const std::optional<RowDate> date =
+      rowDateOfFile(status.st_size, status.st_mtim.tv_sec, whyLeftOut);
   if (!date) {
     messages_.warn("left out", pathOf(name), whyLeftOut);
     return;
@@ -205,9 +186,9 @@ void FolderWalk::nextSubfolder() {
   FolderEntry entry;
   while (level.folder.isOpen() && !out_.failed() && level.entries.next(entry)) {
     if (!mayBeFolder(entry)) continue;
-    const int descriptor = ::openat(level.folder.get(), entry.name.data(),
-                                    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0) {
+    Descriptor subfolder(::openat(level.folder.get(), entry.terminatedName(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!subfolder.isOpen()) {
       const int error = errno;
       if (error == ENOTDIR || error == ELOOP) continue;  // no folder (any more)
       messages_.warn("cannot open folder", pathOf(entry.name), error);
@@ -217,7 +198,7 @@ void FolderWalk::nextSubfolder() {
     appendFolderPart(form_, entry.name);
     if (!hasSubfolderLeft(level.entries)) level.folder.close();
     level.entries.keepOnlyWhatIsLeft();
-    enterFolder(OwnedDescriptor(descriptor));  // may move the levels
+    enterFolder(std::move(subfolder));  // may move the levels
     return;
   }
   if (level.entries.error() != 0)
@@ -230,20 +211,19 @@ void FolderWalk::nextSubfolder() {
 
 void listFolderTree(const std::string& hostPath, const FolderWalkSettings& settings,
                     HeadingRuns& runs, ListingOutput& out, ListMessages& messages) {
-  const int descriptor = ::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) {
+  Descriptor folder(::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.isOpen()) {
     messages.warn("cannot open folder", hostPath, errno);
     return;
   }
   // The heading names the folder itself, wherever links along the way lead.
-  std::unique_ptr<char, decltype(&std::free)> real(::realpath(hostPath.c_str(), nullptr),
-                                                   &std::free);
-  if (!real) {
-    messages.warn("cannot open folder", hostPath, errno);
-    ::close(descriptor);
+  const RealPath real = realPathOf(hostPath);
+  if (real.error != 0) {
+    messages.warn("cannot open folder", hostPath, real.error);
     return;
   }
-  FolderWalk(settings, runs, out, messages, hostPath, driveFormOf(real.get())).run(descriptor);
+  FolderWalk(settings, runs, out, messages, hostPath, driveFormOf(real.path))
+      .run(std::move(folder));
 }
 
 }  // namespace morvantic::list

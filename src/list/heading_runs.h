@@ -27,7 +27,6 @@ class HeadingRuns {
   // Ends the open run, if any, with its count.
   void end();
 
-  bool open() const { return open_; }
   // How many runs have been started.
   std::uint64_t started() const { return started_; }
   // The files and bytes of every run so far.

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "list/escaped_name.h"
+#include "platform/core/escaped_name.h"
 
 namespace morvantic::list {
 

@@ -1,78 +1,42 @@
 #include "list/list_options.h"
 
 #include <array>
-#include <string_view>
+
+#include "platform/core/command_line.h"
 
 namespace morvantic::list {
 
 namespace {
 
-struct LongOption {
-  std::string_view name;
-  bool ListOptions::*flag;
-};
-
-constexpr std::array<LongOption, 4> kLongOptions = {{
-    {"recursive", &ListOptions::recursive},
-    {"archives", &ListOptions::archives},
-    {"help", &ListOptions::help},
-    {"version", &ListOptions::version},
+constexpr std::array<CommandOption, 4> kOptions = {{
+    {'r', "recursive"},
+    {'a', "archives"},
+    {'\0', "help"},
+    {'\0', "version"},
 }};
 
-// Sets the flag of the long option (without its "--"); the usage error otherwise.
-std::string takeLongOption(std::string_view name, ListOptions& options) {
-  if (name.find('=') != std::string_view::npos) {
-    const std::string_view bare = name.substr(0, name.find('='));
-    for (const LongOption& option : kLongOptions)
-      if (option.name == bare) return "option '--" + std::string(bare) + "' takes no value";
-  }
-  const LongOption* match = nullptr;
-  for (const LongOption& option : kLongOptions) {
-    if (option.name == name) {
-      match = &option;
-      break;
-    }
-    if (option.name.substr(0, name.size()) == name) {
-      if (match != nullptr) return "option '--" + std::string(name) + "' is ambiguous";
-      match = &option;
-    }
-  }
-  if (match == nullptr) return "unknown option '--" + std::string(name) + "'";
-  options.*(match->flag) = true;
-  return {};
-}
+// The option's flag among the members of ListOptions.
+using OptionFlag = bool ListOptions::*;
 
-std::string takeShortOptions(std::string_view letters, ListOptions& options) {
-  for (const char letter : letters) {
-    if (letter == 'r')
-      options.recursive = true;
-    else if (letter == 'a')
-      options.archives = true;
-    else
-      return "unknown option '-" + std::string(1, letter) + "'";
-  }
-  return {};
-}
+// The flag that each option of kOptions sets, in the same order.
+constexpr std::array<OptionFlag, 4> kFlags = {&ListOptions::recursive, &ListOptions::archives,
+                                              &ListOptions::help, &ListOptions::version};
 
 }  // namespace
 
 ParsedOptions parseListOptions(const std::vector<std::string>& arguments) {
   ParsedOptions parsed;
-  bool optionsEnded = false;
-  for (const std::string& argument : arguments) {
-    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-      parsed.options.paths.push_back(argument);
-    } else if (argument == "--") {
-      optionsEnded = true;
-    } else {
-      parsed.usageError =
-          argument[1] == '-'
-              ? takeLongOption(std::string_view(argument).substr(2), parsed.options)
-              : takeShortOptions(std::string_view(argument).substr(1), parsed.options);
-      if (!parsed.usageError.empty()) return parsed;
-    }
-  }
-  if (parsed.options.paths.empty()) parsed.options.paths.emplace_back(".");
+  ListOptions& options = parsed.options;
+  parsed.usageError = readCommandLine(arguments, kOptions,
+                                      {[&options](std::size_t option) {
+                                         options.*kFlags[option] = true;
+                                         return std::string();
+                                       },
+                                       [&options](const std::string& path) {
+                                         options.paths.push_back(path);
+                                         return std::string();
+                                       }});
+  if (options.paths.empty()) options.paths.emplace_back(".");
   return parsed;
 }
 

@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <memory>
 
 #include "list/archive_walk.h"
 #include "list/folder_walk.h"
@@ -14,13 +12,15 @@
 #include "list/list_messages.h"
 #include "list/listing_lines.h"
 #include "list/listing_output.h"
+#include "platform/core/descriptor.h"
+#include "platform/core/real_path.h"
 
 namespace morvantic::list {
 
 namespace {
 
 bool isRegularFile(const std::string& path) {
-  struct stat status {};
+  struct stat status = {};
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
@@ -28,22 +28,19 @@ bool isRegularFile(const std::string& path) {
 // one that is none, or cannot be read, is reported.
 void listNamedArchive(const std::string& path, const ArchiveSettings& settings, HeadingRuns& runs,
                       ListMessages& messages) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) {
+  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!file.isOpen()) {
     messages.warn("cannot read", path, errno);
     return;
   }
   // The heading names the file itself, wherever links along the way lead.
-  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
-  if (!real) {
-    const int error = errno;
-    ::close(descriptor);
-    messages.warn("cannot read", path, error);
+  const RealPath real = realPathOf(path);
+  if (real.error != 0) {
+    messages.warn("cannot read", path, real.error);
     return;
   }
   const ArchiveResult result =
-      listArchive(descriptor, path, driveFormOf(real.get()), settings, runs, messages);
-  ::close(descriptor);
+      listArchive(file.get(), path, driveFormOf(real.path), settings, runs, messages);
   if (result.outcome == ArchiveOutcome::notArchive)
     messages.warn("cannot read", path,
                   "it is neither a folder nor an archive or disc image that morvantic-list reads");

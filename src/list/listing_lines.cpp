@@ -90,7 +90,7 @@ std::string driveFormOf(std::string_view hostPath) {
   return form;
 }
 
-std::string driveFormOf(std::string_view folderForm, std::string_view hostName) {
+std::string subfolderForm(std::string_view folderForm, std::string_view hostName) {
   std::string form(folderForm);
   appendFolderPart(form, hostName);
   return form;

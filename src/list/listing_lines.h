@@ -39,7 +39,7 @@ void appendFileRow(std::string& out, std::string_view name, std::int64_t size, c
 // gives them, joined by backslashes. The host path is absolute.
 std::string driveFormOf(std::string_view hostPath);
 // The name of a folder inside the folder named, in the same form.
-std::string driveFormOf(std::string_view folderForm, std::string_view hostName);
+std::string subfolderForm(std::string_view folderForm, std::string_view hostName);
 // Turns the folder's form into that of its folder of the host name, in place.
 void appendFolderPart(std::string& folderForm, std::string_view hostName);
 

@@ -40,7 +40,7 @@ class ListingOutput {
   std::string buffer_;
   int error_ = 0;
   bool toRegularFile_ = false;
-  struct stat file_ {};
+  struct stat file_ = {};
 };
 
 }  // namespace morvantic::list

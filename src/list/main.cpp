@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "list/escaped_name.h"
 #include "list/list_messages.h"
 #include "list/list_options.h"
 #include "list/lister.h"
 #include "list/listing_output.h"
 #include "list/process_settings.h"
+#include "platform/core/command_line.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ constexpr const char* kUsage =
 
 // One open folder per level of the tree: allow as many as the host lets the process have.
 void raiseOpenFileLimit() {
-  struct rlimit limit {};
+  struct rlimit limit = {};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
   limit.rlim_cur = limit.rlim_max;
   ::setrlimit(RLIMIT_NOFILE, &limit);
@@ -67,8 +67,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const ParsedOptions parsed = parseListOptions(arguments);
   if (!parsed.usageError.empty()) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgramName.data(),
-                 escapedName(parsed.usageError).c_str(), kProgramName.data());
+    std::fputs(morvantic::usageErrorLines(kProgramName, parsed.usageError).c_str(), stderr);
     return kBadUsage;
   }
   if (parsed.options.help) return writeToStandardOutput(kUsage, "the help");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -17,5 +18,12 @@ std::optional<RowDate> rowDateOf(const std::tm& local);
 // written ("its date cannot be written"), or when the analysis would count its year in the
 // tables of another century (misreadsAsTabulatedYear).
 std::optional<RowDate> listedDate(std::time_t modified, std::string& whyLeftOut);
+
+// The row date of a file (or an archive's member) of the size, modified at the time: its
+// listedDate. None, with the reason a warning gives after its name, when it can have no row: a
+// size of 33,553,920 bytes or more (its K no longer fits the analysis), a size that is not
+// known (below zero), or a date that listedDate refuses.
+std::optional<RowDate> rowDateOfFile(std::int64_t size, std::time_t modified,
+                                     std::string& whyLeftOut);
 
 }  // namespace morvantic::list

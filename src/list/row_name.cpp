@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "list/utf8_characters.h"
 #include "platform/core/code_page_437.h"
+#include "platform/core/utf8_characters.h"
 #include "platform/files/file_names.h"
 
 namespace morvantic::list {

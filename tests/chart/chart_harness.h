@@ -13,6 +13,7 @@
 
 #include "chart/report_text.h"
 #include "support/argument_array.h"
+#include "support/host_tools.h"
 
 namespace morvantic::chart {
 
@@ -112,37 +113,6 @@ inline std::vector<std::string> linesOf(const std::string& text) {
     at = end == std::string::npos ? text.size() : end + 1;
   }
   return lines;
-}
-
-// The full path of a program on PATH; empty when there is none.
-inline std::string findOnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string folders = path != nullptr ? path : "/usr/bin:/bin";
-  for (std::size_t start = 0; start <= folders.size();) {
-    std::size_t end = folders.find(':', start);
-    if (end == std::string::npos) end = folders.size();
-    const std::string candidate = folders.substr(start, end - start) + "/" + program;
-    if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
-}
-
-// Runs a program with the arguments, its output and messages dropped, and gives its status.
-inline int runTool(const std::string& program, const std::vector<std::string>& arguments) {
-  std::vector<std::string> words = {program};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  const std::vector<char*> argv = argumentArray(words);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (null < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0) ::_exit(201);
-    ::execv(argv[0], argv.data());
-    ::_exit(202);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The host gives the UTF-8 variant of the C locale (glibc has it built in).

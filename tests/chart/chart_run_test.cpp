@@ -7,6 +7,7 @@
 
 #include "chart/chart_harness.h"
 #include "chart/chart_options.h"
+#include "support/program_binary.h"
 #include "support/temp_folder.h"
 
 namespace morvantic::chart {
@@ -127,6 +128,53 @@ TEST(ChartRun, AFailingWriteIsStatus1) {
                      "/dev/null", {}, "/dev/full");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "morvantic-chart: cannot write to standard output: No space left on device\n");
+}
+
+TEST(ChartRun, HelpAndVersionSayWhenTheirOutputFails) {
+  TempFolder scratch;
+  const struct {
+    const char* option;
+    const char* output;
+    const char* error;
+  } cases[] = {
+      {"--help", "/dev/full",
+       "morvantic-chart: cannot write the help to standard output: No space left on device\n"},
+      {"--version", "/dev/full",
+       "morvantic-chart: cannot write the version to standard output: No space left on device\n"},
+      {"--help", kClosedOutput,
+       "morvantic-chart: cannot write the help to standard output: Bad file descriptor\n"},
+      {"--vers", kClosedOutput,
+       "morvantic-chart: cannot write the version to standard output: Bad file descriptor\n"},
+  };
+  for (const auto& c : cases) {
+    const BinaryRun run =
+        runProgramBinary(MORVANTIC_CHART_BINARY, {c.option}, scratch.path(), false, c.output);
+    EXPECT_EQ(run.status, 1) << c.option << " " << c.output;
+    EXPECT_EQ(run.err, c.error) << c.option << " " << c.output;
+  }
+}
+
+// An option or a report name that holds control characters cannot act on the terminal that
+// shows the message: it is written as morvantic-list writes names.
+TEST(ChartRun, NamesInMessagesAreEscaped) {
+  TempFolder scratch;
+  const ChartRun option = runChartBinary({"--\x1b[31mX"}, scratch.path());
+  EXPECT_EQ(option.status, 2);
+  EXPECT_EQ(option.err, "morvantic-chart: unknown option '--\\033[31mX'\n" + kTry);
+  const std::string report = scratch.at("\x1b[2J\\\x7f.TXT");
+  const ChartRun missing = runChartBinary({report}, scratch.path());
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "morvantic-chart: cannot open '" + scratch.path() +
+                             "/\\033[2J\\\\\\177.TXT': No such file or directory\n");
+  const ChartRun notReport = runChartBinary({scratch.write("\xc2\x9b"
+                                                           "2J.TXT",
+                                                           "year\r\n")},
+                                            scratch.path());
+  EXPECT_EQ(notReport.status, 1);
+  EXPECT_EQ(
+      notReport.err.rfind("morvantic-chart: '" + scratch.path() + "/\\302\\2332J.TXT' is not", 0),
+      0u)
+      << notReport.err;
 }
 
 }  // namespace

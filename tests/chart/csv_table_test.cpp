@@ -17,7 +17,7 @@ const char* const kTestReports[] = {"listing_real1.expected", "listing_real2.exp
 // The records of a CSV text whose every record ends with CR LF, split at the commas.
 std::vector<std::vector<std::string>> recordsOf(const std::string& csv) {
   std::vector<std::vector<std::string>> records;
-  for (const std::string& line : list::crlfLinesOf(csv)) {
+  for (const std::string& line : crlfLinesOf(csv)) {
     std::vector<std::string> fields(1);
     for (const char c : line) {
       if (c == ',')

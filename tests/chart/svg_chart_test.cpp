@@ -112,7 +112,7 @@ TEST(SvgChart, IsValidXmlThatNeedsNothingFromOutside) {
   TempFolder scratch;
   for (const Sample& sample : samples()) {
     const std::string svg = svgOf(scratch, sample);
-    EXPECT_EQ(runTool(xmllint, {"--noout", scratch.write("chart.svg", svg)}), 0) << sample.name;
+    EXPECT_EQ(runTool({xmllint, "--noout", scratch.write("chart.svg", svg)}), 0) << sample.name;
     for (const char* outside : {"<script", "href", "url(", "@import", "<image", "<foreignObject"})
       EXPECT_EQ(svg.find(outside), std::string::npos) << sample.name << ": " << outside;
     static const std::regex fontFamily(R"re(font-family="([^"]*)")re");
@@ -214,8 +214,8 @@ TEST(SvgChart, RenderedBarsAreProportionalToTheFiguresAndEmptyMonthsHaveNone) {
     const std::string png = scratch.at("chart.png");
     const std::string svg = svgOf(scratch, sample);
     // Rendered at the width of its viewBox.
-    ASSERT_EQ(runTool(renderer, {"-f", "png", "-w", std::to_string(viewBoxWidth(svg)), "-o", png,
-                                 scratch.write("chart.svg", svg)}),
+    ASSERT_EQ(runTool({renderer, "-f", "png", "-w", std::to_string(viewBoxWidth(svg)), "-o", png,
+                       scratch.write("chart.svg", svg)}),
               0);
     const std::optional<PngImage> image = readPng(png);
     ASSERT_TRUE(image.has_value()) << sample.name;

@@ -52,9 +52,9 @@ std::optional<PngImage> chromiumPng(const TempFolder& scratch, const Rendered& c
       "--screenshot=" + png,
       "file://" + scratch.write("chart.svg", chart.svg)};
   // Chromium's sandbox refuses to start for root.
-  if (::geteuid() == 0) arguments.insert(arguments.begin() + 3, "--no-sandbox");
-  if (dark) arguments.insert(arguments.begin() + 3, "--force-dark-mode");
-  runTool(timeout, arguments);
+  if (::geteuid() == 0) arguments.insert(arguments.begin() + 4, "--no-sandbox");
+  if (dark) arguments.insert(arguments.begin() + 4, "--force-dark-mode");
+  runTool(arguments);
   return readPng(png);
 }
 
@@ -62,8 +62,8 @@ std::optional<PngImage> librsvgPng(const TempFolder& scratch, const Rendered& ch
   const std::string renderer = findOnPath("rsvg-convert");
   if (renderer.empty()) return std::nullopt;
   const std::string png = scratch.at("librsvg.png");
-  runTool(renderer, {"-f", "png", "-w", std::to_string(chart.width), "-o", png,
-                     scratch.write("chart.svg", chart.svg)});
+  runTool({renderer, "-f", "png", "-w", std::to_string(chart.width), "-o", png,
+           scratch.write("chart.svg", chart.svg)});
   return readPng(png);
 }
 

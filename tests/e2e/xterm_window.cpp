@@ -13,18 +13,11 @@
 #include <thread>
 
 #include "e2e/harness_support.h"
+#include "support/host_tools.h"
 
 namespace morvantic::e2e {
 
 namespace {
-
-bool onPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::istringstream folders(path ? path : "/usr/bin:/bin");
-  for (std::string folder; std::getline(folders, folder, ':');)
-    if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0) return true;
-  return false;
-}
 
 // Starts the program with its standard files on /dev/null and the settings added to the
 // test's environment; `keep` stays open in it. The process id, or 0.
@@ -72,7 +65,7 @@ void stop(int pid) {
 
 XtermWindow::XtermWindow(std::vector<std::string> xtermOptions) {
   for (const char* tool : {"Xvfb", "xterm", "xdotool", "xwd"})
-    if (!onPath(tool)) {
+    if (findOnPath(tool).empty()) {
       unavailable_ = std::string("no X display for the test: ") + tool + " is not installed";
       return;
     }

@@ -15,7 +15,8 @@ namespace {
 // top of what the process held before it, in kilobytes.
 std::string reportAndGrowth(WorkingFolder& folder) {
   const long before = peakResidentKilobytes();
-  { ProgramRun run(formKeys("LIST.LST", "REPORT.TXT")); }
+  // The run ends, and gives back what it took, within this statement.
+  ProgramRun(formKeys("LIST.LST", "REPORT.TXT"));
   // Measured before the report is read into memory here.
   const long growth = peakResidentKilobytes() - before;
   return folder.read("REPORT.TXT") + '\x01' + std::to_string(growth);
@@ -76,7 +77,7 @@ TEST(LargeListing, AHugeRunOfNulsIsOneEmptyLineAndTakesNoMemory) {
   const Outcome outcome = runMeasured(folder);
   WorkingFolder reference;
   reference.write("LIST.LST", first + last);
-  { ProgramRun run(formKeys("LIST.LST", "REPORT.TXT")); }
+  ProgramRun(formKeys("LIST.LST", "REPORT.TXT"));
   EXPECT_EQ(outcome.report, reference.read("REPORT.TXT"));
   EXPECT_GE(outcome.growthKilobytes, 0);
   EXPECT_LT(outcome.growthKilobytes, 16 * 1024) << "kilobytes for a hole of " << hole << " bytes";

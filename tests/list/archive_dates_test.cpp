@@ -10,6 +10,7 @@
 #include "list/archive_walk_harness.h"
 #include "list/lister_harness.h"
 #include "list/listing_lines.h"
+#include "support/host_tools.h"
 #include "support/temp_folder.h"
 
 namespace morvantic::list {
@@ -36,10 +37,10 @@ std::optional<std::string> zipWithoutExtraFields(const TempFolder& scratch) {
     const std::array<timespec, 2> times = {timespec{file.when, 0}, timespec{file.when, 0}};
     ::utimensat(AT_FDCWD, (top + "/" + file.path).c_str(), times.data(), 0);
   }
-  const std::optional<bool> made =
+  const std::optional<int> made =
       runTool({"zip", "-X", "-q", "-r", scratch.at("OLD.ZIP"), "README.TXT", "GAMES"}, top);
   if (!made) return std::nullopt;
-  EXPECT_TRUE(*made);
+  EXPECT_EQ(*made, 0);
   return scratch.read("OLD.ZIP");
 }
 

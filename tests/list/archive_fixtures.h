@@ -4,7 +4,6 @@
 #include <archive_entry.h>
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,8 +13,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "support/argument_array.h"
 
 namespace morvantic::list {
 
@@ -172,27 +169,6 @@ inline std::string contentsOf(int descriptor) {
     bytes.append(block, static_cast<std::size_t>(n));
     offset += n;
   }
-}
-
-// Runs the program (found on PATH) in the folder with TZ set, its output thrown away; whether
-// it ran and succeeded. Nothing when the program is not installed.
-inline std::optional<bool> runTool(const std::vector<std::string>& words, const std::string& folder,
-                                   const char* timeZone = "UTC0") {
-  std::vector<std::string> copies = words;
-  const std::vector<char*> argv = argumentArray(copies);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    if (null < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0 || ::chdir(folder.c_str()) != 0)
-      ::_exit(126);
-    ::setenv("TZ", timeZone, 1);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return std::nullopt;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace morvantic::list

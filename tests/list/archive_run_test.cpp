@@ -3,11 +3,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "list/archive_fixtures.h"
 #include "list/lister_harness.h"
+#include "support/host_tools.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -190,23 +192,36 @@ TEST(ArchiveRun, NamedFilesThatAreNoReadableArchivesAreReportedAndFoundOnesKeepT
     EXPECT_NE(found.out.find(std::string("\r\n") + row), std::string::npos) << row << found.out;
 }
 
-TEST(ArchiveRun, ATruncatedArchiveListsWhatCanBeReadAndExitsWithStatusOne) {
+// A member whose data is cut short keeps its row, with the size its header stores; the listing
+// stops there with a warning. The archive is made by Info-ZIP's zip, whose headers store each
+// member's size: libarchive's own writer leaves the size out of them from 3.7 on, and a member
+// without one can only be left out.
+TEST(ArchiveRun, AMemberCutShortIsListedWithTheSizeItsHeaderStoresAndExitsWithStatusOne) {
   TempFolder scratch;
-  std::vector<FixtureMember> members;
+  const std::string files = scratch.at("files");
+  std::filesystem::create_directories(files);
+  unsigned state = 7;
   for (const char* name : {"DISK1.DAT", "DISK2.DAT", "DISK3.DAT"}) {
-    members.emplace_back(name, 0, midMonth(1991, 9));
-    members.back().data.resize(20000);
-    unsigned state = 7;
-    for (char& c : members.back().data)
-      c = static_cast<char>((state = state * 1103515245 + 12345) >> 16);
+    std::string data(20000, '\0');
+    for (char& c : data) c = static_cast<char>((state = state * 1103515245 + 12345) >> 16);
+    std::ofstream(files + "/" + name, std::ios::binary) << data;
+    setModificationTime(files + "/" + name, midMonth(1991, 9));
   }
-  const std::string whole = writeArchive(FixtureFormat::zip, members);
-  const std::string path = scratch.write("CUT.ZIP", whole.substr(0, 30000));
+  const std::optional<int> made = runTool(
+      {"zip", "-X", "-q", "-0", scratch.at("WHOLE.ZIP"), "DISK1.DAT", "DISK2.DAT", "DISK3.DAT"},
+      files);
+  if (!made) GTEST_SKIP() << "Info-ZIP's zip is not installed";
+  ASSERT_EQ(*made, 0);
+  // The cut falls inside the second member's data.
+  const std::string path = scratch.write("CUT.ZIP", scratch.read("WHOLE.ZIP").substr(0, 30000));
   const ListerRun run = runListerBinary({path}, scratch.path());
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("morvantic-list: cannot read all of '" + path + "': "), std::string::npos)
       << run.err;
-  EXPECT_NE(run.out.find("\r\nDISK1.DAT        20000 09-15-91"), std::string::npos) << run.out;
+  for (const char* row :
+       {"\r\nDISK1.DAT        20000 09-15-91", "\r\nDISK2.DAT        20000 09-15-91"})
+    EXPECT_NE(run.out.find(row), std::string::npos) << row << run.out;
+  EXPECT_EQ(run.out.find("DISK3.DAT"), std::string::npos) << run.out;
   EXPECT_EQ(readReport(reportOn(run.out)).grandTotal.files, 2) << run.out;
 }
 

@@ -14,6 +14,7 @@
 #include "list/listing_output.h"
 #include "list/process_settings.h"
 #include "support/child_process.h"
+#include "support/crlf_lines.h"
 
 namespace morvantic::list {
 
@@ -105,25 +106,10 @@ inline std::string rowStart(const std::string& name, std::size_t size) {
   return name + std::string(12 - name.size(), ' ') + std::string(10 - digits.size(), ' ') + digits;
 }
 
-// The listing's lines without their CR LF.
-inline std::vector<std::string> linesOf(const std::string& listing) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < listing.size();) {
-    const std::size_t end = listing.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(listing.substr(start));
-      break;
-    }
-    lines.push_back(listing.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
 // The listing's headings and rows alone, in their order: blank lines and counts left out.
 inline std::vector<std::string> headingsAndRows(const std::string& listing) {
   std::vector<std::string> kept;
-  for (const std::string& line : linesOf(listing))
+  for (const std::string& line : crlfLinesOf(listing))
     if (!line.empty() && line.find(" file(s) ") == std::string::npos) kept.push_back(line);
   return kept;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "list/archive_walk_harness.h"
+#include "support/host_tools.h"
 #include "support/temp_folder.h"
 
 namespace morvantic::list {
@@ -108,10 +109,10 @@ TEST(ArchiveWalk, NamesAreDecodedSoThatRowsHoldTheirCodePage437Bytes) {
   const std::string files = scratch.at("files");
   std::filesystem::create_directories(files);
   std::ofstream(files + "/caf\x82.txt") << "x";
-  const std::optional<bool> made =
+  const std::optional<int> made =
       runTool({"zip", "-X", "-q", scratch.at("NAMES.ZIP"), "caf\x82.txt"}, files);
   if (!made) GTEST_SKIP() << "Info-ZIP's zip is not installed";
-  ASSERT_TRUE(*made);
+  ASSERT_EQ(*made, 0);
   const WalkRun raw = listBytes(scratch.read("NAMES.ZIP"));
   EXPECT_NE(raw.listing.find(row), std::string::npos) << raw.listing;
 }

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/crlf_lines.h"
 #include "support/program_binary.h"
 
 namespace morvantic::list {
@@ -53,21 +54,6 @@ inline void makeFile(const std::string& path, std::int64_t size, std::time_t whe
   if (descriptor < 0 || ::ftruncate(descriptor, size) != 0) std::abort();
   ::close(descriptor);
   setModificationTime(path, when);
-}
-
-// The lines of a text ended by CR LF.
-inline std::vector<std::string> crlfLinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
 }
 
 // Files and K of one month.

@@ -243,7 +243,7 @@ TEST(ListerHostileTrees, AFolderThatHoldsItselfIsNamedAndLeftOut) {
 
 // Whether the folder lies on a tmpfs, which keeps any modification time of 64 bits.
 bool onTmpfs(const std::string& folder) {
-  struct statfs system {};
+  struct statfs system = {};
   return ::statfs(folder.c_str(), &system) == 0 && system.f_type == TMPFS_MAGIC;
 }
 
@@ -269,7 +269,7 @@ TEST(ListerHostileTrees, DatesWhoseYearARowCannotHoldAreLeftOutWithAWarning) {
         makeFile(folder + "/edge.txt", 20, kEdge);
         makeFile(folder + "/beyond.txt", 30, kEdge + 1);
         makeFile(folder + "/largest.txt", 40, kLargest);
-        struct stat status {};
+        struct stat status = {};
         std::string text;
         if (::stat((folder + "/largest.txt").c_str(), &status) != 0 ||
             status.st_mtim.tv_sec != kLargest) {

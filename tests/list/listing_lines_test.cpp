@@ -103,8 +103,8 @@ TEST(ListingFolderName, IsTheDriveFormOfTheHostPath) {
       {"/srv/filelisting.d/x", "C:\\SRV\\FILELIST.D\\X"},
   };
   for (const auto& c : cases) EXPECT_EQ(driveFormOf(c.hostPath), c.form) << c.hostPath;
-  EXPECT_EQ(driveFormOf("C:\\", "disk one"), "C:\\DISK ONE");
-  EXPECT_EQ(driveFormOf("C:\\A", "letters.1993"), "C:\\A\\LETTERS.199");
+  EXPECT_EQ(subfolderForm("C:\\", "disk one"), "C:\\DISK ONE");
+  EXPECT_EQ(subfolderForm("C:\\A", "letters.1993"), "C:\\A\\LETTERS.199");
 }
 
 TEST(ListingHeading, KeepsThePlainFormWhereTheAnalysisReadsNoFile) {

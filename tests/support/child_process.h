@@ -77,7 +77,7 @@ int failureInOwnMount(const std::string& mountPoint, unsigned long flags, const 
 
 // The most memory the process has held so far, in kilobytes.
 inline long peakResidentKilobytes() {
-  struct rusage usage {};
+  struct rusage usage = {};
   ::getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
 }

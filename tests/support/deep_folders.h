@@ -43,7 +43,7 @@ inline std::vector<std::pair<std::string, bool>> namesIn(int folder) {
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    struct stat status {};
+    struct stat status = {};
     const bool isFolder = ::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
                           S_ISDIR(status.st_mode);
     names.emplace_back(name, isFolder);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/host_tools.h"
 #include "support/program_binary.h"
 
 namespace morvantic {
@@ -171,18 +172,11 @@ class PrintSpooler {
 
   // The program on PATH, or in the system folders that an ordinary user's PATH may lack.
   static std::string hostProgram(const std::string& name) {
-    std::string folders = std::getenv("PATH") ? std::getenv("PATH") : "";
-    folders += ":/usr/sbin:/sbin";
-    std::istringstream list(folders);
-    for (std::string folder; std::getline(list, folder, ':');) {
-      const std::string path = folder + "/" + name;
-      if (!folder.empty() && ::access(path.c_str(), X_OK) == 0) return path;
-    }
-    return {};
+    return findOnPath(name, "/usr/sbin:/sbin");
   }
   static bool everyUserReaches(const std::filesystem::path& folder) {
     for (std::filesystem::path at = folder; at != at.root_path(); at = at.parent_path()) {
-      struct stat info {};
+      struct stat info = {};
       if (::stat(at.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) return false;
     }
     return true;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/core/descriptor.h"
 #include "platform/core/failure.h"
 #include "platform/core/interrupt.h"
 #include "platform/files/file_names.h"
@@ -46,7 +47,8 @@ namespace {
 
 constexpr const char* kNullDevice = "/dev/null";
 
-// Holds a descriptor until its owner has been built, so that no failure leaks it.
+// Opens a host file and holds its descriptor until its owner has been built, so that no
+// failure leaks it.
 class OpenDescriptor {
  public:
   OpenDescriptor(const std::string& path, int flags, std::int16_t (*failureCode)(int),
@@ -54,31 +56,27 @@ class OpenDescriptor {
     // A fifo's open waits for its other end; a signal meanwhile ends the run.
     for (;;) {
       runBeforeWait(beforeWait);
-      if ((fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0666)) >= 0) break;
+      fd_ = Descriptor(::open(path.c_str(), flags | O_CLOEXEC, 0666));
+      if (fd_.isOpen()) break;
       if (errno != EINTR) fail(failureCode(errno));
       checkInterrupt();
     }
   }
-  ~OpenDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OpenDescriptor(const OpenDescriptor&) = delete;
-  OpenDescriptor& operator=(const OpenDescriptor&) = delete;
 
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
+  int get() const { return fd_.get(); }
+  int release() { return fd_.release(); }
   struct stat status() const {
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0) fail(FailureCode::DeviceIoError);
+    struct stat info = {};
+    if (::fstat(fd_.get(), &info) != 0) fail(FailureCode::DeviceIoError);
     return info;
   }
 
  private:
-  int fd_ = -1;
+  Descriptor fd_;
 };
 
 struct stat folderStatus(const std::string& folder) {
-  struct stat info {};
+  struct stat info = {};
   if (::stat(folder.c_str(), &info) != 0) fail(folderFailureCode(errno));
   return info;
 }
@@ -104,8 +102,11 @@ Files::Channel& Files::freeSlot(int channel) {
 
 template <typename Matches>
 bool Files::isOpenHostFile(Matches matches) const {
-  for (const auto& c : channels_)
-    if (c && (c->reader || c->writer) && c->host && matches(*c->host)) return true;
+  for (const auto& c : channels_) {
+    if (!c || (!c->reader && !c->writer)) continue;
+    const std::optional<HostIdentity>& host = c->host;
+    if (host && matches(*host)) return true;
+  }
   return false;
 }
 
@@ -209,7 +210,7 @@ void Files::openForWriting(std::string_view name, int channel) {
   // only, named through a hard link) would otherwise be refused by the host (75) before the
   // open could show it to be the open listing (55); the look after the open catches a name
   // that came to lead to the listing in between.
-  struct stat existing {};
+  struct stat existing = {};
   if (::stat(path.c_str(), &existing) == 0) {
     if (S_ISDIR(existing.st_mode)) fail(FailureCode::PathFileAccessError);
     if (isOpenFile(existing.st_dev, existing.st_ino)) fail(FailureCode::FileAlreadyOpen);

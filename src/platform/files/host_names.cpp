@@ -21,7 +21,7 @@ struct CloseDirectory {
 
 // Whether the entry exists; a folder that cannot be searched fails with its code.
 bool entryExists(const std::string& path) {
-  struct stat info {};
+  struct stat info = {};
   if (::lstat(path.c_str(), &info) == 0) return true;
   if (errno == ENOENT) return false;
   fail(folderFailureCode(errno));
@@ -68,7 +68,7 @@ std::string hostFolderOf(const TypedName& name) {
     const std::string entry = findEntry(folder, part);
     if (entry.empty()) fail(FailureCode::PathNotFound);
     folder = joinHostPath(folder, entry);
-    struct stat info {};
+    struct stat info = {};
     if (::stat(folder.c_str(), &info) != 0) fail(folderFailureCode(errno));
     if (!S_ISDIR(info.st_mode)) fail(FailureCode::PathNotFound);
   }

@@ -61,7 +61,7 @@ LineReader::LineReader(int fd, std::size_t blockSize, BeforeWait beforeWait)
   // data, never indeterminate bytes.
   std::memset(block_.get(), 0, allocationSize(blockSize));
   next_ = end_ = nextNul_ = block_.get();
-  struct stat info {};
+  struct stat info = {};
   if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) beforeWait_ = std::move(beforeWait);
   // The listing is read once from front to back; let the kernel read ahead generously.
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);

@@ -14,7 +14,7 @@ namespace morvantic {
 OutputFile::OutputFile(int fd, BeforeWait beforeWait) : fd_(fd), buffer_(new char[kBufferSize]) {
   room_ = buffer_.get();
   roomEnd_ = buffer_.get() + kBufferSize;
-  struct stat info {};
+  struct stat info = {};
   if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) beforeWait_ = std::move(beforeWait);
 }
 

@@ -57,7 +57,7 @@ void onTerminalInput(int) {
 }
 
 void install(int signal, void (*handler)(int), int flags) {
-  struct sigaction action {};
+  struct sigaction action = {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = flags;

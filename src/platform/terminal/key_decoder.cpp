@@ -5,6 +5,7 @@
 
 #include "platform/console/keys.h"
 #include "platform/core/code_page_437.h"
+#include "platform/core/utf8_characters.h"
 
 namespace morvantic {
 
@@ -422,27 +423,11 @@ DecodedKey decodeEscape(std::string_view bytes, bool burstEnded, bool kittyKeys)
 
 // A UTF-8 character becomes its code page 437 byte where there is one.
 DecodedKey decodeUtf8(std::string_view bytes, bool burstEnded) {
-  const auto lead = static_cast<std::uint8_t>(bytes[0]);
-  std::size_t length;
-  char32_t character;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, character = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, character = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, character = lead & 0x07;
-  } else {
-    return {1, {}};
-  }
-  for (std::size_t at = 1; at < length; ++at) {
-    if (at >= bytes.size()) return burstEnded ? DecodedKey{at, {}} : kIncomplete;
-    const auto next = static_cast<std::uint8_t>(bytes[at]);
-    if ((next & 0xC0) != 0x80) return {at, {}};
-    character = (character << 6) | (next & 0x3F);
-  }
-  const auto code = cp437FromUnicode(character);
-  if (!code || *code < 0x80) return {length, {}};
-  return {length, std::string(1, static_cast<char>(*code))};
+  const Utf8Character character = utf8CharacterAt(bytes, 0);
+  if (character.cut) return burstEnded ? DecodedKey{bytes.size(), {}} : kIncomplete;
+  const auto code = character.codePoint ? cp437FromUnicode(*character.codePoint) : std::nullopt;
+  if (!code || *code < 0x80) return {character.length, {}};
+  return {character.length, std::string(1, static_cast<char>(*code))};
 }
 
 // A key that does not start with Esc. Enter is the carriage return; the line feed is Ctrl-J.

@@ -44,7 +44,7 @@ struct PassedOn {
 };
 
 std::size_t sizeOnDisk(const std::string& path) {
-  struct stat status {};
+  struct stat status = {};
   EXPECT_EQ(::stat(path.c_str(), &status), 0);
   return static_cast<std::size_t>(status.st_size);
 }

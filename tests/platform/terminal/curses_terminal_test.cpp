@@ -19,7 +19,7 @@ namespace {
 std::string bytesSentWithTones(int tones) {
   int master = -1;
   int slave = -1;
-  struct winsize size {};
+  struct winsize size = {};
   size.ws_row = 25;
   size.ws_col = 80;
   if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) return "no pseudo terminal";

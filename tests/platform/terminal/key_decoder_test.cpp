@@ -82,6 +82,7 @@ TEST(KeyDecoder, SwallowsWhatNoKeyOfThisProgramSends) {
       {"\xe2\x82\xac", {}},  // the euro sign: not in code page 437
       {"\xff", {}},          // not UTF-8
       {"\xc3", {}},          // an incomplete character
+      {"\xe0\x83\xa9", {}},  // é in an overlong form is no character
   };
   KeyDecoder decoder;
   for (const auto& c : cases)

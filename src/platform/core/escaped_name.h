@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace morvantic::list {
+namespace morvantic {
 
 // The text as a message on a terminal may show it: a control character (C0, DEL or C1) and
 // each byte that is no well-formed UTF-8 is written as a backslash and three octal digits
@@ -11,4 +11,4 @@ namespace morvantic::list {
 // can neither act on the user's terminal nor read as another name.
 std::string escapedName(std::string_view text);
 
-}  // namespace morvantic::list
+}  // namespace morvantic

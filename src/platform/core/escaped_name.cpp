@@ -1,8 +1,8 @@
-#include "list/escaped_name.h"
+#include "platform/core/escaped_name.h"
 
-#include "list/utf8_characters.h"
+#include "platform/core/utf8_characters.h"
 
-namespace morvantic::list {
+namespace morvantic {
 
 namespace {
 
@@ -36,4 +36,4 @@ std::string escapedName(std::string_view text) {
   return out;
 }
 
-}  // namespace morvantic::list
+}  // namespace morvantic

@@ -1,8 +1,8 @@
-#include "list/escaped_name.h"
+#include "platform/core/escaped_name.h"
 
 #include <gtest/gtest.h>
 
-namespace morvantic::list {
+namespace morvantic {
 namespace {
 
 TEST(EscapedName, WritesControlsStrayBytesAndBackslashesInOctalAndKeepsTheRest) {
@@ -26,4 +26,4 @@ TEST(EscapedName, WritesControlsStrayBytesAndBackslashesInOctalAndKeepsTheRest) 
 }
 
 }  // namespace
-}  // namespace morvantic::list
+}  // namespace morvantic

@@ -1,6 +1,6 @@
-#include "list/utf8_characters.h"
+#include "platform/core/utf8_characters.h"
 
-namespace morvantic::list {
+namespace morvantic {
 
 namespace {
 
@@ -11,9 +11,8 @@ bool isContinuation(unsigned char byte, unsigned char lowest = 0x80, unsigned ch
 }  // namespace
 
 Utf8Character utf8CharacterAt(std::string_view text, std::size_t position) {
-  const auto byte = [&](std::size_t i) -> unsigned char {
-    return position + i < text.size() ? static_cast<unsigned char>(text[position + i]) : 0;
-  };
+  const std::string_view rest = text.substr(position);
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(rest[i]); };
   const unsigned char lead = byte(0);
   if (lead < 0x80) return {lead, 1};
   // The range of the second byte and the number of bytes, by the lead byte; the narrower
@@ -37,12 +36,12 @@ Utf8Character utf8CharacterAt(std::string_view text, std::size_t position) {
   } else {
     return {};
   }
-  if (!isContinuation(byte(1), lowest, highest)) return {};
   for (std::size_t i = 1; i < length; ++i) {
-    if (!isContinuation(byte(i))) return {};
+    if (i == rest.size()) return {std::nullopt, 1, true};
+    if (!isContinuation(byte(i), i == 1 ? lowest : 0x80, i == 1 ? highest : 0xBF)) return {};
     value = (value << 6) | (byte(i) & 0x3Fu);
   }
   return {value, length};
 }
 
-}  // namespace morvantic::list
+}  // namespace morvantic
