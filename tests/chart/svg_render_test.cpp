@@ -38,6 +38,7 @@ std::optional<PngImage> chromiumPng(const TempFolder& scratch, const Rendered& c
   const std::string profile = scratch.at("profile-" + std::to_string(dark));
   const std::string png = scratch.at(dark ? "chromium-dark.png" : "chromium.png");
   std::vector<std::string> arguments = {
+      timeout,
       "120",
       chromium,
       "--headless",
@@ -51,9 +52,9 @@ std::optional<PngImage> chromiumPng(const TempFolder& scratch, const Rendered& c
       "--window-size=" + std::to_string(chart.width) + "," + std::to_string(chart.height),
       "--screenshot=" + png,
       "file://" + scratch.write("chart.svg", chart.svg)};
-  // Chromium's sandbox refuses to start for root.
-  if (::geteuid() == 0) arguments.insert(arguments.begin() + 4, "--no-sandbox");
-  if (dark) arguments.insert(arguments.begin() + 4, "--force-dark-mode");
+  // Chromium's sandbox refuses to start for root; the flags go after the program's name.
+  if (dark) arguments.insert(arguments.begin() + 3, "--force-dark-mode");
+  if (::geteuid() == 0) arguments.insert(arguments.begin() + 3, "--no-sandbox");
   runTool(arguments);
   return readPng(png);
 }
