@@ -318,3 +318,24 @@ TEST(ChartOptions, ReadsTheSizeByHand) {
 
 }  // namespace
 }  // namespace morvantic::chart
+
+namespace morvantic::chart {
+namespace {
+
+// A report's name reaches the terminal as the lister writes names: no byte of it can act on the
+// terminal, and a line end in it cannot break the message's one line.
+TEST(ChartRun, EscapesTheReportsNameInItsMessages) {
+  TempFolder scratch;
+  const std::string path = scratch.write("R\x1b[31mX\nY\\.TXT", "Hello\r\n");
+  const ChartRun run = runChartBinary({path}, scratch.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "morvantic-chart: '" + scratch.path() +
+                         "/R\\033[31mX\\012Y\\\\.TXT' is not a report: it does not begin with "
+                         "\"Analysis Created By: Morvantic\"\n");
+  const ChartRun missing = runChartBinary({scratch.at("NO\tSUCH")}, scratch.path());
+  EXPECT_EQ(missing.err, "morvantic-chart: cannot open '" + scratch.path() +
+                             "/NO\\011SUCH': No such file or directory\n");
+}
+
+}  // namespace
+}  // namespace morvantic::chart
