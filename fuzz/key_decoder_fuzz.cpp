@@ -3,8 +3,8 @@
 // - a settled burst (no more bytes within the escape delay) is always used up, key by key,
 //   each step taking at least one byte and never more than it was given;
 // - a key decided while more bytes may still come does not change when they do come;
-// - a key code is a byte, or a NUL and a scan code; a modified key adds one byte of modifier
-//   bits (1 to 63);
+// - a key code is a byte, or a NUL and a scan code, and its modifier bits are 0 to 63; the
+//   console's code of a modified key adds one byte of them;
 // - a key that stands for a signal, and an answer of the terminal, have no key code.
 //
 // Input: one byte whose low four bits say how many bytes at the end are the bytes that come
@@ -29,14 +29,18 @@ void check(bool holds, const char* what) {
 }
 
 void checkKeyCode(const morvantic::DecodedKey& decoded) {
-  const std::string& key = decoded.key;
-  check(key.empty() || (decoded.signal == 0 && !decoded.report),
+  const morvantic::KeyPress& key = decoded.key;
+  check(key.code.empty() || (decoded.signal == 0 && !decoded.report),
         "a signal or an answer with a key code");
-  if (key.empty()) return;
-  const std::size_t plain = key[0] == '\0' ? 2U : 1U;
-  const auto last = static_cast<unsigned char>(key.back());
-  check(key.size() == plain || (key.size() == plain + 1 && last >= 1 && last <= 63),
-        "a key code is a byte or NUL and a scan code, and maybe modifier bits");
+  if (key.code.empty()) {
+    check(key.modifiers == 0, "modifiers without a key");
+    return;
+  }
+  const std::size_t plain = key.code[0] == '\0' ? 2U : 1U;
+  check(key.code.size() == plain, "a key code is a byte or NUL and a scan code");
+  check(key.modifiers >= 0 && key.modifiers <= 63, "modifier bits beyond the six");
+  const std::string console = morvantic::consoleCode(key);
+  check(console.size() == plain + (key.modifiers != 0 ? 1U : 0U), "a console code of its own");
 }
 
 std::string_view takeUpToNul(std::string_view& input) {

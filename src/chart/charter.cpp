@@ -13,22 +13,12 @@
 #include "chart/svg_chart.h"
 #include "platform/core/descriptor.h"
 #include "platform/core/escaped_name.h"
+#include "platform/core/write_all.h"
 #include "report/report_lines.h"
 
 namespace morvantic::chart {
 
 namespace {
-
-// Writes all of the text; false with errno when the descriptor refuses it.
-bool writeAll(int descriptor, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(descriptor, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 int refuse(int messageDescriptor, const std::string& what) {
   // A message that cannot be written has nowhere else to go.
@@ -82,15 +72,18 @@ int runChart(const ChartOptions& options, TerminalStyle style, TerminalSize size
     if (!report.isOpen())
       return refuse(messageDescriptor, "cannot open " + name + ": " + std::strerror(errno));
   }
-  int error = 0;
-  const ReportReading reading = readFrom(options.report ? report.get() : inputDescriptor, error);
+  int readError = 0;
+  const ReportReading reading =
+      readFrom(options.report ? report.get() : inputDescriptor, readError);
   report.close();
-  if (error != 0)
-    return refuse(messageDescriptor, "cannot read " + name + ": " + std::strerror(error));
+  if (readError != 0)
+    return refuse(messageDescriptor, "cannot read " + name + ": " + std::strerror(readError));
   if (!reading.tables) return refuse(messageDescriptor, name + " " + reading.refusal);
-  if (!writeAll(outputDescriptor, formOf(*reading.tables, options.form, style, size)))
+  if (const int error =
+          writeAll(outputDescriptor, formOf(*reading.tables, options.form, style, size));
+      error != 0)
     return refuse(messageDescriptor,
-                  std::string("cannot write to standard output: ") + std::strerror(errno));
+                  std::string("cannot write to standard output: ") + std::strerror(error));
   return kCharted;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/escaped_name.h"
+#include "platform/core/write_all.h"
 
 namespace morvantic::list {
 
@@ -24,11 +25,7 @@ void ListMessages::warn(std::string_view what, std::string_view hostPath, std::s
   line += why;
   line += '\n';
   // A message that cannot be written has nowhere else to go.
-  for (std::size_t sent = 0; sent < line.size();) {
-    const ssize_t n = ::write(descriptor_, line.data() + sent, line.size() - sent);
-    if (n <= 0) break;
-    sent += static_cast<std::size_t>(n);
-  }
+  (void)writeAll(descriptor_, line);
 }
 
 }  // namespace morvantic::list

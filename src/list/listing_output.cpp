@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "platform/core/write_all.h"
+
 namespace morvantic::list {
 
 ListingOutput::ListingOutput(int descriptor) : descriptor_(descriptor) {
@@ -12,14 +14,7 @@ ListingOutput::ListingOutput(int descriptor) : descriptor_(descriptor) {
 }
 
 void ListingOutput::flush() {
-  std::size_t written = 0;
-  while (error_ == 0 && written < buffer_.size()) {
-    const ssize_t n = ::write(descriptor_, buffer_.data() + written, buffer_.size() - written);
-    if (n > 0)
-      written += static_cast<std::size_t>(n);
-    else if (n < 0 && errno != EINTR)
-      error_ = errno;
-  }
+  if (error_ == 0) error_ = writeAll(descriptor_, buffer_);
   buffer_.clear();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "e2e/program_waits.h"
 #include "e2e/run_steps.h"
 #include "e2e/tmux_session.h"
 
@@ -26,10 +27,16 @@ TEST(EndToEndIndicator, TurnsWhileTheListingArrivesSlowly) {
   ASSERT_GE(pipe, 0);
   ASSERT_TRUE(submitForm(session, {"SLOW.LST", "REPORT.TXT", ""}));
   const std::string line = crlfLines({"OLD      TXT      2048 05-17-85  10:00a"});
+  const int pid = session.programPid();
+  ASSERT_GT(pid, 0);
   std::set<int> shown;
   for (int i = 0; i < 12; ++i) {
     ASSERT_EQ(::write(pipe, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    // The time between lines, which turns the indicator; the screen is read once the program
+    // has taken the line and shown its frame.
     std::this_thread::sleep_for(150ms);
+    ASSERT_TRUE(session.waitFor([&](const PaneScreen&) { return pipeDrainedBy(pipe, pid); }))
+        << session.capture().dump();
     shown.insert(session.capture().at(8, 15).character);
   }
   ::close(pipe);  // the end of the listing

@@ -1,6 +1,7 @@
 #include "e2e/pty_terminal.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -117,16 +118,30 @@ PtyTerminal::~PtyTerminal() {
   std::filesystem::remove_all(root_, ignored);
 }
 
+// The bytes are read and taken under the lock, so that a check that finds nothing left to read
+// under it (drained) knows every byte the program sent to be taken.
 void PtyTerminal::readTerminal() {
   char buffer[4096];
   for (;;) {
+    pollfd ready{master_, POLLIN, 0};
+    if (::poll(&ready, 1, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    std::lock_guard lock(mutex_);
     const ssize_t count = ::read(master_, buffer, sizeof buffer);
     if (count > 0) {
       take(std::string_view(buffer, static_cast<std::size_t>(count)));
-    } else if (count == 0 || errno != EINTR) {
+    } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
       return;  // every end of the terminal's other side is closed
     }
   }
+}
+
+bool PtyTerminal::drained() const {
+  std::lock_guard lock(mutex_);
+  int unread = 0;
+  return ::ioctl(master_, FIONREAD, &unread) != 0 || unread == 0;
 }
 
 void PtyTerminal::type(std::string_view bytes) const {
@@ -141,9 +156,8 @@ void PtyTerminal::answer(const std::string& bytes) {
   type(bytes);
 }
 
-// Text is of no interest; escape sequences are gathered until they are whole.
+// Text is of no interest; escape sequences are gathered until they are whole. The lock is held.
 void PtyTerminal::take(std::string_view bytes) {
-  std::lock_guard lock(mutex_);
   for (const char c : bytes) {
     if (sequence_.empty()) {
       if (c == '\x1b') sequence_ = c;
@@ -232,7 +246,8 @@ int PtyTerminal::programPid() const {
 }
 
 bool PtyTerminal::waitUntilStopped(std::chrono::milliseconds deadline) const {
-  return waitUntil([this] { return std::filesystem::exists(root_ / "stopped"); }, deadline);
+  return waitUntil([this] { return std::filesystem::exists(root_ / "stopped") && drained(); },
+                   deadline);
 }
 
 void PtyTerminal::bringToForeground() const {
@@ -246,7 +261,7 @@ std::optional<int> PtyTerminal::waitForExit(std::chrono::milliseconds deadline) 
         std::istringstream recorded(readFile(root_ / "status"));
         int value = -1;
         if (recorded >> value) status = value;
-        return status.has_value();
+        return status.has_value() && drained();
       },
       deadline);
   return status;

@@ -67,12 +67,16 @@ class PtyTerminal {
                     std::chrono::milliseconds deadline = 10s) const;
 
   int programPid() const;
+  // Waits for the shell to say that the program stopped (or ended), and for every byte that the
+  // program sent before to have been read, so that the modes are its last.
   bool waitUntilStopped(std::chrono::milliseconds deadline = 10s) const;
   void bringToForeground() const;
   std::optional<int> waitForExit(std::chrono::milliseconds deadline = 10s) const;
 
  private:
   void readTerminal();
+  // Whether every byte the program sent so far has been read and taken.
+  bool drained() const;
   void take(std::string_view bytes);
   void controlSequence(std::string_view parameters, std::string_view intermediates, char final);
   void privateMode(std::string_view parameters, bool set);

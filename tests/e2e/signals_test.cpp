@@ -6,8 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
+#include "e2e/program_waits.h"
 #include "e2e/run_steps.h"
 #include "e2e/screen_checks.h"
 #include "e2e/tmux_session.h"
@@ -154,6 +154,7 @@ class SlowListing {
   void write(std::string_view bytes) const {
     EXPECT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
+  bool drainedBy(int pid) const { return pipeDrainedBy(fd_, pid); }
 
  private:
   int fd_ = -1;
@@ -171,9 +172,10 @@ TEST(EndToEndSignals, SignalsDuringAScanKeepEveryLineCopiedSoFar) {
     ASSERT_TRUE(session.waitFor([&](const PaneScreen&) {
       return std::filesystem::exists(session.folder() / "REPORT.TXT");
     })) << session.capture().dump();
-    std::this_thread::sleep_for(300ms);
     const int pid = session.programPid();
     ASSERT_GT(pid, 0);
+    ASSERT_TRUE(session.waitFor([&](const PaneScreen&) { return listing.drainedBy(pid); }))
+        << session.capture().dump();
     interrupt(session, c);
     EXPECT_EQ(session.waitForExit(), c.status);
     EXPECT_EQ(session.modesAfter(), session.modesBefore());

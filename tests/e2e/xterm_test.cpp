@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "e2e/run_steps.h"
 #include "e2e/xterm_window.h"
 
@@ -14,6 +16,18 @@ std::uint32_t cellBackground(const Image& image, int row, int column) {
   const int width = image.width / 80;
   const int height = image.height / 25;
   return image.at((column - 1) * width, (row - 1) * height);
+}
+
+// Whether the picture shows the last screen as the program leaves it: its rows black but the
+// bar of field 3, and the terminal's white below the shell's prompt.
+bool showsTheLastScreen(const Image& image) {
+  for (int row = 1; row <= 10; ++row)
+    for (int column = 1; column <= 80; ++column)
+      if ((cellBackground(image, row, column) == kBlack) == (row == 7 && column == 43))
+        return false;
+  for (int column = 1; column <= 80; ++column)
+    if (cellBackground(image, 12, column) != kWhite) return false;
+  return true;
 }
 
 // A user's xterm in black on white with modifyOtherKeys: 2: capitals type, Ctrl-Enter,
@@ -39,10 +53,16 @@ TEST(EndToEndXterm, TypesCapitalsEndsWithAlt0AndKeepsTheLastScreenInItsColours) 
   ASSERT_TRUE(window.waitForOutput("File Listing to Analyze: \x1b[0;32;40mSMALL.LST"));
   ASSERT_TRUE(window.waitForOutput("$ "));
 
-  const std::optional<Image> image = window.screenshot();
-  ASSERT_TRUE(image) << "xwd gave no picture of 32 bits a pixel";
-  ASSERT_EQ(image->width % 80, 0) << image->width;
-  ASSERT_EQ(image->height % 25, 0) << image->height;
+  // xterm paints what it has logged a little later: the picture is taken again until it shows
+  // the last screen (or the deadline passes, and the checks below say what it shows).
+  std::optional<Image> image;
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  do {
+    image = window.screenshot();
+    ASSERT_TRUE(image) << "xwd gave no picture of 32 bits a pixel";
+    ASSERT_EQ(image->width % 80, 0) << image->width;
+    ASSERT_EQ(image->height % 25, 0) << image->height;
+  } while (!showsTheLastScreen(*image) && std::chrono::steady_clock::now() < until);
   int terminalColoured = 0;
   for (int row = 1; row <= 10; ++row)
     for (int column = 1; column <= 80; ++column) {

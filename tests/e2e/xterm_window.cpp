@@ -121,8 +121,14 @@ XtermWindow::XtermWindow(std::vector<std::string> xtermOptions) {
   xterm_ = start(command, {display_, "LC_ALL=C.UTF-8"});
   // The window takes the keys once it is mapped and has the input focus.
   const auto until = std::chrono::steady_clock::now() + kStartDeadline;
+  std::string found;
   while (window_.empty() && std::chrono::steady_clock::now() < until) {
-    std::string found;
+    if (int status = 0; ::waitpid(xterm_, &status, WNOHANG) == xterm_) {
+      xterm_ = 0;
+      unavailable_ = "xterm ended before it opened its window, status " + std::to_string(status);
+      return;
+    }
+    found.clear();
     if (xdotool({"search", "--onlyvisible", "--class", "xterm"}, &found) &&
         xdotool({"windowfocus", "--sync", found.substr(0, found.find('\n'))}))
       window_ = found.substr(0, found.find('\n'));
@@ -130,7 +136,10 @@ XtermWindow::XtermWindow(std::vector<std::string> xtermOptions) {
       std::this_thread::sleep_for(20ms);
   }
   if (window_.empty()) {
-    unavailable_ = "xterm did not open its window";
+    // Which step never came tells a slow machine from a window that cannot take the focus.
+    unavailable_ = found.empty() ? "xterm did not open its window"
+                                 : "xterm's window " + found.substr(0, found.find('\n')) +
+                                       " never took the input focus";
     return;
   }
   while (!std::filesystem::exists(root_ / "log") && std::chrono::steady_clock::now() < until)

@@ -14,7 +14,7 @@ inline std::vector<std::string> decodeBurst(const KeyDecoder& decoder, std::stri
   std::vector<std::string> keys;
   while (!bytes.empty()) {
     const DecodedKey decoded = decoder.decode(bytes, true);
-    if (!decoded.key.empty()) keys.push_back(decoded.key);
+    if (!decoded.key.code.empty()) keys.push_back(consoleCode(decoded.key));
     bytes.remove_prefix(decoded.length);
   }
   return keys;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace morvantic {
 
@@ -46,5 +47,22 @@ inline const std::string PageDown = extended(81);
 inline const std::string Insert = extended(82);
 inline const std::string Delete = extended(83);
 }  // namespace Key
+
+// A key as the terminal gives it: the modifiers it was pressed with (Key::Modifier bits) and
+// its code without them. An empty code is no key.
+struct KeyPress {
+  KeyPress(std::string plain = {}) : code(std::move(plain)) {}  // NOLINT: a plain key is its code
+  KeyPress(int held, std::string pressed) : modifiers(held), code(std::move(pressed)) {}
+  bool operator==(const KeyPress&) const = default;
+
+  int modifiers = 0;
+  std::string code;
+};
+
+// The console's code of a key: the plain code, or for a key pressed with modifiers the code of
+// its own that Key::modified gives it.
+inline std::string consoleCode(const KeyPress& key) {
+  return key.modifiers == 0 || key.code.empty() ? key.code : Key::modified(key.code, key.modifiers);
+}
 
 }  // namespace morvantic

@@ -11,6 +11,7 @@
 #include "platform/core/descriptor.h"
 #include "platform/core/failure.h"
 #include "platform/core/interrupt.h"
+#include "platform/core/waits.h"
 #include "platform/files/file_names.h"
 #include "platform/files/host_errors.h"
 #include "platform/files/host_names.h"
@@ -54,13 +55,11 @@ class OpenDescriptor {
   OpenDescriptor(const std::string& path, int flags, std::int16_t (*failureCode)(int),
                  const BeforeWait& beforeWait) {
     // A fifo's open waits for its other end; a signal meanwhile ends the run.
-    for (;;) {
-      runBeforeWait(beforeWait);
-      fd_ = Descriptor(::open(path.c_str(), flags | O_CLOEXEC, 0666));
-      if (fd_.isOpen()) break;
-      if (errno != EINTR) fail(failureCode(errno));
-      checkInterrupt();
-    }
+    const int fd =
+        callUnpolled(beforeWait, [&] { return ::open(path.c_str(), flags | O_CLOEXEC, 0666); });
+    if (fd < 0 && errno == EINTR) checkInterrupt();
+    if (fd < 0) fail(failureCode(errno));
+    fd_ = Descriptor(fd);
   }
 
   int get() const { return fd_.get(); }

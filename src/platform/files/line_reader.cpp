@@ -1,6 +1,7 @@
 #include "platform/files/line_reader.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 
 #include "platform/core/failure.h"
 #include "platform/core/interrupt.h"
+#include "platform/core/waits.h"
 #include "platform/files/host_errors.h"
 
 namespace morvantic {
@@ -62,7 +64,10 @@ LineReader::LineReader(int fd, std::size_t blockSize, BeforeWait beforeWait)
   std::memset(block_.get(), 0, allocationSize(blockSize));
   next_ = end_ = nextNul_ = block_.get();
   struct stat info = {};
-  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) beforeWait_ = std::move(beforeWait);
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    mayWait_ = true;
+    beforeWait_ = std::move(beforeWait);
+  }
   // The listing is read once from front to back; let the kernel read ahead generously.
   ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
@@ -84,7 +89,8 @@ bool LineReader::fill() {
   if (dataEnded_) return false;
   ++blockReads_;
   for (;;) {
-    runBeforeWait(beforeWait_);
+    // A pipe, a fifo or a terminal is waited for in poll(), which a signal at any moment ends.
+    if (mayWait_ && !awaitDescriptor(fd_, POLLIN, beforeWait_)) checkInterrupt();
     const ssize_t got = ::read(fd_, block, blockSize_);
     if (got > 0) {
       end_ = block + got;

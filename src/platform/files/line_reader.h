@@ -122,6 +122,7 @@ class LineReader {
   bool lineMayHoldWatched_ = true;
   std::uint64_t blockReads_ = 0;
   std::string line_;       // the lines that cannot be views into the block
+  bool mayWait_ = false;   // not a regular file: a read may wait on its other end
   BeforeWait beforeWait_;  // empty for a regular file, whose reads do not wait
 };
 

@@ -7,6 +7,7 @@
 
 #include "platform/core/failure.h"
 #include "platform/core/interrupt.h"
+#include "platform/core/write_all.h"
 #include "platform/files/host_errors.h"
 
 namespace morvantic {
@@ -15,7 +16,10 @@ OutputFile::OutputFile(int fd, BeforeWait beforeWait) : fd_(fd), buffer_(new cha
   room_ = buffer_.get();
   roomEnd_ = buffer_.get() + kBufferSize;
   struct stat info = {};
-  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) beforeWait_ = std::move(beforeWait);
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    mayWait_ = true;
+    beforeWait_ = std::move(beforeWait);
+  }
 }
 
 OutputFile::~OutputFile() {
@@ -56,20 +60,11 @@ void OutputFile::flush() {
 }
 
 void OutputFile::writeAll(const char* bytes, std::size_t size) {
-  while (size > 0) {
-    runBeforeWait(beforeWait_);
-    const ssize_t wrote = ::write(fd_, bytes, size);
-    if (wrote >= 0) {
-      bytes += wrote;
-      size -= static_cast<std::size_t>(wrote);
-      continue;
-    }
-    if (errno == EINTR) {
-      checkInterrupt();
-      continue;
-    }
-    fail(writeFailureCode(errno));
-  }
+  const std::string_view all(bytes, size);
+  const int error =
+      mayWait_ ? morvantic::writeAll(fd_, all, beforeWait_) : morvantic::writeAll(fd_, all);
+  if (error == EINTR) checkInterrupt();
+  if (error != 0) fail(writeFailureCode(error));
 }
 
 void OutputFile::close() {

@@ -43,6 +43,7 @@ class OutputFile final : public OutputSink {
 
   int fd_;
   std::unique_ptr<char[]> buffer_;
+  bool mayWait_ = false;   // not a regular file: a write may wait on its other end
   BeforeWait beforeWait_;  // empty for a regular file, whose writes do not wait
 };
 

@@ -10,6 +10,8 @@
 
 #include "platform/core/failure.h"
 #include "platform/core/interrupt.h"
+#include "platform/core/waits.h"
+#include "platform/core/write_all.h"
 
 extern char** environ;
 
@@ -77,32 +79,22 @@ PrinterPort::~PrinterPort() {
 
 void PrinterPort::write(std::string_view bytes) {
   if (spooler_ < 0) fail(FailureCode::DeviceTimeout);
-  while (!bytes.empty()) {
-    runBeforeWait(beforeWait_);
-    const ssize_t wrote = ::write(pipe_, bytes.data(), bytes.size());
-    if (wrote >= 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(wrote));
-      continue;
-    }
-    if (errno == EINTR) {
-      checkInterrupt();
-      continue;
-    }
-    fail(FailureCode::DeviceFault);  // EPIPE: the spooler has gone
-  }
+  const int error = writeAll(pipe_, bytes, beforeWait_);
+  if (error == EINTR) checkInterrupt();
+  if (error != 0) fail(FailureCode::DeviceFault);  // EPIPE: the spooler has gone
 }
 
-bool PrinterPort::finish() noexcept {
+bool PrinterPort::finish() {
   if (spooler_ < 0) return true;
   ::close(pipe_);
   pipe_ = -1;
-  int status = 0;
-  pid_t reaped;
-  do {
-    if (beforeWait_) beforeWait_();
-    reaped = ::waitpid(spooler_, &status, 0);
-  } while (reaped < 0 && errno == EINTR);
+  const pid_t spooler = spooler_;
   spooler_ = -1;
+  int status = 0;
+  // A signal that ends the run ends the wait too; the spooler then ends on its own, unreaped.
+  const pid_t reaped =
+      callUnpolled(beforeWait_, [spooler, &status] { return ::waitpid(spooler, &status, 0); });
+  if (reaped < 0 && errno == EINTR) checkInterrupt();
   return reaped > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -111,7 +103,10 @@ void PrinterPort::close() {
 }
 
 void PrinterPort::closeQuietly() noexcept {
-  finish();
+  try {
+    finish();
+  } catch (...) {
+  }
 }
 
 }  // namespace morvantic

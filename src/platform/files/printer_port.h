@@ -26,8 +26,9 @@ class PrinterPort final : public OutputSink {
   void closeQuietly() noexcept override;
 
  private:
-  // Closes the pipe and reaps the spooler; true when it ended with status 0.
-  bool finish() noexcept;
+  // Closes the pipe and reaps the spooler; true when it ended with status 0. A signal that ends
+  // the run and comes while the spooler is waited for throws Interrupted.
+  bool finish();
 
   int pipe_ = -1;
   pid_t spooler_ = -1;

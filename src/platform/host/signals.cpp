@@ -6,9 +6,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <initializer_list>
 
 #include "platform/core/interrupt.h"
+#include "platform/core/waits.h"
 
 namespace morvantic {
 
@@ -21,12 +23,38 @@ std::atomic<bool> continuePending{false};
 std::atomic<bool> inputArrived{false};
 int watchFd = -1;
 
+// The kick of a call that poll() cannot serve (waits.h): a signal of its own, sent by a timer
+// shortly after a handler ran while the call was under way, and again until that call has
+// returned, so that it is cut short (EINTR) even when it had not begun to block when the
+// handler ran.
+constexpr long kKickDelayNs = 1'000'000;
+int kickSignal = 0;
+timer_t kickTimer{};
+std::atomic<unsigned> kickedCall{0};
+
+void armKick() {
+  itimerspec once{};
+  once.it_value.tv_nsec = kKickDelayNs;
+  timer_settime(kickTimer, 0, &once, nullptr);
+}
+
+void onKick(int) {
+  const int savedErrno = errno;
+  const unsigned call = kickedCall.load(std::memory_order_relaxed);
+  if (call != 0 && unpolledCallUnderWay() == call) armKick();
+  errno = savedErrno;
+}
+
 void wake() {
   const int savedErrno = errno;
   if (wakeFds[1] >= 0) {
     const char byte = 0;
     // A full pipe already wakes the reader; the byte is not needed then.
     [[maybe_unused]] ssize_t written = ::write(wakeFds[1], &byte, 1);
+  }
+  if (const unsigned call = unpolledCallUnderWay(); call != 0 && kickSignal != 0) {
+    kickedCall.store(call, std::memory_order_relaxed);
+    armKick();
   }
   errno = savedErrno;
 }
@@ -71,6 +99,16 @@ void installSignalHandlers() {
     for (int fd : wakeFds) {
       ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
       ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    setSignalWakeDescriptor(wakeFds[0]);
+  }
+  if (kickSignal == 0) {
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGRTMIN;
+    if (timer_create(CLOCK_MONOTONIC, &event, &kickTimer) == 0) {
+      install(SIGRTMIN, onKick, 0);
+      kickSignal = SIGRTMIN;
     }
   }
   for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2})

@@ -18,6 +18,11 @@ namespace morvantic {
 //   are ignored; the terminal waits until it is in the foreground before it takes it over.
 void installSignalHandlers();
 
+// Every handler above also makes the wake descriptor readable, which the waits of the other
+// layers poll beside their file (platform/core/waits.h), and kicks a call that poll() cannot
+// serve while one is under way: a timer sends SIGRTMIN, whose handler does nothing else, until
+// that call has returned.
+
 // A descriptor that becomes readable whenever one of the handlers above has run, so that a
 // wait in poll() cannot miss a signal that came just before it.
 int signalWakeDescriptor();

@@ -15,6 +15,7 @@
 
 #include "platform/console/keys.h"
 #include "platform/core/code_page_437.h"
+#include "platform/core/write_all.h"
 #include "platform/host/signals.h"
 #include "platform/terminal/screen_printout.h"
 #include "platform/terminal/terminal_colours.h"
@@ -154,17 +155,8 @@ void CursesTerminal::shutDownActive() noexcept {
 }
 
 void CursesTerminal::writeOut(const std::string& bytes) noexcept {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (written > 0) {
-      done += static_cast<std::size_t>(written);
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return;  // the terminal is gone: nothing more to show
-    }
-  }
+  // A terminal that is gone has nothing more to show.
+  (void)writeAll(STDOUT_FILENO, bytes);
 }
 
 void CursesTerminal::shutDown() noexcept {

@@ -19,6 +19,12 @@ constexpr std::size_t kLongestSequence = 128;
 
 const DecodedKey kIncomplete{0, {}};
 
+// What the decoder is set to take the terminal's bytes for (key_decoder.h).
+struct Forms {
+  bool kittyKeys = false;
+  bool cursorReports = false;
+};
+
 std::string functionKey(int number) {
   // F1 to F10 have the scan codes 59 to 68; F11 and F12 came later, as 133 and 134.
   return number <= 10 ? Key::extended(58 + number) : Key::extended(122 + number);
@@ -118,20 +124,22 @@ int modifierBits(int parameter) {
   return parameter > 1 ? (parameter - 1) & ~(64 | 128) : 0;
 }
 
-// The key pressed with the modifiers of the parameter, added to those it may already carry
-// (Esc before a modified sequence adds Alt). Shift on Tab is Shift-Tab, which already holds
-// its Shift. A parameter with bits beyond the six modifiers is no key.
-std::string withModifiers(const std::string& key, int parameter) {
-  int bits = modifierBits(parameter);
-  if (key.empty() || bits == 0) return key;
-  // Bits above the six modifiers that terminals send name no key this program knows.
+KeyPress plain(std::string code) {
+  return {0, std::move(code)};
+}
+
+// The key pressed with the modifier bits as well as those it may already carry (Esc before a
+// modified sequence adds Alt): the one place where modifiers are applied to a key. Shift on
+// Tab is Shift-Tab, which already holds its Shift. Bits beyond the six modifiers that
+// terminals send name no key this program knows.
+KeyPress withModifiers(KeyPress key, int bits) {
+  if (key.code.empty() || bits == 0) return key;
   if (bits > 63) return {};
-  const std::size_t plainLength = key[0] == '\0' ? 2 : 1;
-  std::string plain = key.substr(0, plainLength);
-  if (key.size() > plainLength) bits |= static_cast<unsigned char>(key[plainLength]);
-  if (plain == Key::Tab && (bits & Key::Modifier::Shift) != 0) plain = Key::ShiftTab;
-  if (plain == Key::ShiftTab) bits &= ~Key::Modifier::Shift;
-  return bits == 0 ? plain : Key::modified(plain, bits);
+  bits |= key.modifiers;
+  if (key.code == Key::Tab && (bits & Key::Modifier::Shift) != 0) key.code = Key::ShiftTab;
+  if (key.code == Key::ShiftTab) bits &= ~Key::Modifier::Shift;
+  key.modifiers = bits;
+  return key;
 }
 
 // The key of a character code in the kitty and modifyOtherKeys forms, modifiers aside.
@@ -193,13 +201,13 @@ DecodedKey modifiedCharacter(long code, long shifted, int parameter, bool codeIs
   if (bits == Key::Modifier::Ctrl && (decoded.signal = signalOfControlKey(code)) != 0)
     return decoded;
   if (code == '0' && bits == Key::Modifier::Alt) {
-    decoded.key = Key::F10;
+    decoded.key = plain(Key::F10);
   } else if (bits == Key::Modifier::Shift && isTypedCode(shifted)) {
-    decoded.key = characterKey(shifted);
+    decoded.key = plain(characterKey(shifted));
   } else if (bits == Key::Modifier::Shift && codeIsTyped && isTypedCode(code)) {
-    decoded.key = characterKey(code);
+    decoded.key = plain(characterKey(code));
   } else {
-    decoded.key = withModifiers(characterKey(code), parameter);
+    decoded.key = withModifiers(plain(characterKey(code)), bits);
   }
   return decoded;
 }
@@ -267,35 +275,42 @@ Parameters parseParameters(std::string_view text) {
 
 // The key of a control sequence that names a key by number or letter: its parameters and its
 // final byte (an intermediate "$" of rxvt's Shift form counts as the final).
-std::string functionSequenceKey(const Parameters& p, char final) {
-  const int modifiers = static_cast<int>(p.at(1, 1));
+KeyPress functionSequenceKey(const Parameters& p, char final) {
+  const int bits = modifierBits(static_cast<int>(p.at(1, 1)));
+  const KeyPress tilde = plain(tildeKey(static_cast<int>(p.at(0, 0))));
   switch (final) {
     case '~':
-      return withModifiers(tildeKey(static_cast<int>(p.at(0, 0))), modifiers);
+      return withModifiers(tilde, bits);
     // rxvt's modified forms of the "~" keys: Shift, Ctrl, and both.
     case '$':
-      return withModifiers(tildeKey(static_cast<int>(p.at(0, 0))), 1 + Key::Modifier::Shift);
+      return withModifiers(tilde, Key::Modifier::Shift);
     case '^':
-      return withModifiers(tildeKey(static_cast<int>(p.at(0, 0))), 1 + Key::Modifier::Ctrl);
+      return withModifiers(tilde, Key::Modifier::Ctrl);
     case '@':
-      return withModifiers(tildeKey(static_cast<int>(p.at(0, 0))),
-                           1 + Key::Modifier::Ctrl + Key::Modifier::Shift);
+      return withModifiers(tilde, Key::Modifier::Ctrl + Key::Modifier::Shift);
     // rxvt's Shift-arrows.
     case 'a':
     case 'b':
     case 'c':
     case 'd':
       if (p.count != 0) return {};
-      return withModifiers(letterKey(static_cast<char>(final - 'a' + 'A')),
-                           1 + Key::Modifier::Shift);
+      return withModifiers(plain(letterKey(static_cast<char>(final - 'a' + 'A'))),
+                           Key::Modifier::Shift);
     default:
-      return withModifiers(letterKey(final), modifiers);
+      return withModifiers(plain(letterKey(final)), bits);
   }
 }
 
-// The key of a whole control sequence.
-DecodedKey controlSequenceKey(const Parameters& p, char final, bool kittyKeys) {
+// The key of a whole control sequence; with cursorReports, the report of the cursor's position
+// that has the form of a modified F3.
+DecodedKey controlSequenceKey(const Parameters& p, char final, const Forms& forms) {
   if (!p.plain || p.event == 3) return {};  // not a key, or a key's release
+  if (forms.cursorReports && final == 'R' && p.count == 2 && p.value[0] > 0) {
+    DecodedKey report;
+    report.report = TerminalReport{TerminalReport::Kind::CursorPosition, p.value[0], p.value[1]};
+    return report;
+  }
+  const bool kittyKeys = forms.kittyKeys;
   const int modifiers = static_cast<int>(p.at(1, 1));
   // modifyOtherKeys: Esc [ 27 ; modifiers ; character ~
   if (final == '~' && p.at(0, 0) == 27 && p.count >= 3)
@@ -332,14 +347,7 @@ DecodedKey taking(std::size_t length, DecodedKey decoded) {
 }
 
 // Bytes from "Esc [" on: parameters, intermediates, one final byte.
-DecodedKey decodeControlSequence(std::string_view bytes, bool burstEnded, bool kittyKeys) {
-  if (bytes.size() >= 3 && bytes[2] == '[') {
-    // The Linux console's F1 to F5: Esc [ [ A to E.
-    if (bytes.size() < 4) return burstEnded ? DecodedKey{bytes.size(), {}} : kIncomplete;
-    const char final = bytes[3];
-    if (final >= 'A' && final <= 'E') return {4, functionKey(final - 'A' + 1)};
-    return {3, {}};
-  }
+DecodedKey decodeControlSequence(std::string_view bytes, bool burstEnded, const Forms& forms) {
   std::size_t at = 2;
   // A sequence is cut at the same byte however its bytes were split between reads.
   while (at < bytes.size() && at < kLongestSequence && isParameter(bytes[at])) ++at;
@@ -349,7 +357,7 @@ DecodedKey decodeControlSequence(std::string_view bytes, bool burstEnded, bool k
   if (at < bytes.size() && at < kLongestSequence && bytes[at] == '$') {
     if (at + 1 == bytes.size() && !burstEnded) return kIncomplete;
     if (at + 1 == bytes.size() || !isFinal(bytes[at + 1]))
-      return taking(at + 1, controlSequenceKey(parameters, '$', kittyKeys));
+      return taking(at + 1, controlSequenceKey(parameters, '$', forms));
   }
   const std::size_t intermediatesAt = at;
   while (at < bytes.size() && at < kLongestSequence && isIntermediate(bytes[at])) ++at;
@@ -363,7 +371,7 @@ DecodedKey decodeControlSequence(std::string_view bytes, bool burstEnded, bool k
            terminalReport(bytes.substr(2, intermediatesAt - 2), intermediates, bytes[at])) ||
       !intermediates.empty())
     return taking(length, decoded);
-  return taking(length, controlSequenceKey(parameters, bytes[at], kittyKeys));
+  return taking(length, controlSequenceKey(parameters, bytes[at], forms));
 }
 
 // Bytes from "Esc O" on: an optional modifier, then one letter. rxvt sends Ctrl-arrows as
@@ -380,24 +388,57 @@ DecodedKey decodeSingleShift(std::string_view bytes, bool burstEnded) {
   const Parameters parameters = parseParameters(bytes.substr(2, at - 2));
   if (parameters.count > 2) return {at + 1, {}};
   // The modifier is the last number: "Esc O 5 A" and "Esc O 1 ; 5 A" alike.
-  const int modifiers =
-      parameters.count == 0 ? 1 : static_cast<int>(parameters.at(parameters.count - 1, 1));
+  const int bits = modifierBits(
+      parameters.count == 0 ? 1 : static_cast<int>(parameters.at(parameters.count - 1, 1)));
   if (final >= 'a' && final <= 'd' && parameters.count == 0)
-    return {at + 1, withModifiers(letterKey(static_cast<char>(final - 'a' + 'A')),
-                                  1 + Key::Modifier::Ctrl)};
-  return {at + 1, withModifiers(keypadKey(final), modifiers)};
+    return {at + 1, withModifiers(plain(letterKey(static_cast<char>(final - 'a' + 'A'))),
+                                  Key::Modifier::Ctrl)};
+  return {at + 1, withModifiers(plain(keypadKey(final)), bits)};
+}
+
+bool startsWith(std::string_view bytes, std::string_view prefix) {
+  return bytes.substr(0, prefix.size()) == prefix;
+}
+
+using Sequences = std::vector<std::pair<std::string, std::string>>;
+
+// The sequences that stand for one key each, whatever the terminal's description says, and
+// that the forms with parameters do not read: a new one is a row here.
+const Sequences& fixedSequences() {
+  static const Sequences sequences = {
+      // The Linux console's F1 to F5.
+      {"\x1b[[A", functionKey(1)}, {"\x1b[[B", functionKey(2)}, {"\x1b[[C", functionKey(3)},
+      {"\x1b[[D", functionKey(4)}, {"\x1b[[E", functionKey(5)},
+  };
+  return sequences;
+}
+
+// The longest of the sequences that the bytes begin with, kept in `longest`, and whether the
+// bytes begin one that is longer than they are.
+bool findSequence(const Sequences& sequences, std::string_view bytes,
+                  const Sequences::value_type*& longest) {
+  bool longerPossible = false;
+  for (const auto& sequence : sequences) {
+    if (startsWith(bytes, sequence.first)) {
+      if (!longest || sequence.first.size() > longest->first.size()) longest = &sequence;
+    } else if (startsWith(sequence.first, bytes)) {
+      longerPossible = true;
+    }
+  }
+  return longerPossible;
 }
 
 DecodedKey decodeOrdinary(std::string_view bytes, bool burstEnded);
+DecodedKey decodeBuiltIn(std::string_view bytes, bool burstEnded, const Forms& forms);
 
 // Esc followed at once by another key: that key with Alt, which this program has no use for.
 // Esc and 0 together is F10, for terminals that keep F10 for their own menu (Alt-0 sends
 // exactly this).
-DecodedKey decodeEscape(std::string_view bytes, bool burstEnded, bool kittyKeys) {
+DecodedKey decodeEscape(std::string_view bytes, bool burstEnded, const Forms& forms) {
   if (bytes.size() == 1) return burstEnded ? DecodedKey{1, Key::Escape} : kIncomplete;
   switch (bytes[1]) {
     case '[':
-      return decodeControlSequence(bytes, burstEnded, kittyKeys);
+      return decodeControlSequence(bytes, burstEnded, forms);
     case 'O':
       return decodeSingleShift(bytes, burstEnded);
     case '0':
@@ -407,16 +448,16 @@ DecodedKey decodeEscape(std::string_view bytes, bool burstEnded, bool kittyKeys)
       // own, the first having been pressed alone.
       if (bytes.size() == 2) return burstEnded ? DecodedKey{1, Key::Escape} : kIncomplete;
       if (bytes[2] != '[' && bytes[2] != 'O') return {1, Key::Escape};
-      const DecodedKey rest = decodeEscape(bytes.substr(1), burstEnded, kittyKeys);
+      const DecodedKey rest = decodeBuiltIn(bytes.substr(1), burstEnded, forms);
       if (rest.length == 0) return kIncomplete;
       // An answer of the terminal that follows an Esc at once is no key pressed with Alt.
       if (rest.report) return {1, Key::Escape};
-      return {1 + rest.length, withModifiers(rest.key, 1 + Key::Modifier::Alt)};
+      return {1 + rest.length, withModifiers(rest.key, Key::Modifier::Alt)};
     }
     default: {
       const DecodedKey rest = decodeOrdinary(bytes.substr(1), burstEnded);
       if (rest.length == 0) return kIncomplete;
-      return {1 + rest.length, withModifiers(rest.key, 1 + Key::Modifier::Alt)};
+      return {1 + rest.length, withModifiers(rest.key, Key::Modifier::Alt)};
     }
   }
 }
@@ -449,8 +490,12 @@ DecodedKey decodeOrdinary(std::string_view bytes, bool burstEnded) {
   return decodeUtf8(bytes, burstEnded);
 }
 
-bool startsWith(std::string_view bytes, std::string_view prefix) {
-  return bytes.substr(0, prefix.size()) == prefix;
+// A sequence of the fixed ones, or one of the forms that the decoder reads.
+DecodedKey decodeBuiltIn(std::string_view bytes, bool burstEnded, const Forms& forms) {
+  const Sequences::value_type* longest = nullptr;
+  if (findSequence(fixedSequences(), bytes, longest) && !burstEnded) return kIncomplete;
+  if (longest) return {longest->first.size(), longest->second};
+  return decodeEscape(bytes, burstEnded, forms);
 }
 
 }  // namespace
@@ -462,18 +507,11 @@ void KeyDecoder::addSequence(std::string bytes, std::string key) {
 
 DecodedKey KeyDecoder::decode(std::string_view bytes, bool burstEnded) const {
   if (bytes[0] != kEsc) return decodeOrdinary(bytes, burstEnded);
-  const std::pair<std::string, std::string>* longest = nullptr;
-  bool longerPossible = false;
-  for (const auto& sequence : sequences_) {
-    if (startsWith(bytes, sequence.first)) {
-      if (!longest || sequence.first.size() > longest->first.size()) longest = &sequence;
-    } else if (startsWith(sequence.first, bytes)) {
-      longerPossible = true;
-    }
-  }
-  if (longerPossible && !burstEnded) return kIncomplete;
+  // The terminal's own sequences come first.
+  const Sequences::value_type* longest = nullptr;
+  if (findSequence(sequences_, bytes, longest) && !burstEnded) return kIncomplete;
   if (longest) return {longest->first.size(), longest->second};
-  return decodeEscape(bytes, burstEnded, kittyKeys_);
+  return decodeBuiltIn(bytes, burstEnded, Forms{kittyKeys_, cursorReports_});
 }
 
 }  // namespace morvantic

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/console/keys.h"
+
 namespace morvantic {
 
 // An answer of the terminal to one of the questions the program asks it (keyboard_modes.h).
@@ -16,6 +18,7 @@ struct TerminalReport {
     ModifyOtherKeys,   // xterm's modifyOtherKeys: its level (first), -1 when not given
     PrivateMode,       // a private mode (first) and its state (second): 1 set, 2 reset, 0 unknown
     DeviceAttributes,  // the primary device attributes, which every terminal answers
+    CursorPosition,    // the cursor's row (first) and column (second), while asked for
   };
   Kind kind;
   long first = 0;
@@ -25,14 +28,14 @@ struct TerminalReport {
 
 struct DecodedKey {
   DecodedKey() = default;
-  DecodedKey(std::size_t taken, std::string code) : length(taken), key(std::move(code)) {}
+  DecodedKey(std::size_t taken, KeyPress pressed) : length(taken), key(std::move(pressed)) {}
 
   // Bytes taken from the front of the input; 0 when they begin a sequence that is not
   // complete yet, and more bytes are to be awaited.
   std::size_t length = 0;
-  // The key code (see keys.h); empty when the bytes stand for no key this program knows,
-  // such as an unknown escape sequence or a character code page 437 does not have.
-  std::string key;
+  // The key (see keys.h); its code is empty when the bytes stand for no key this program
+  // knows, such as an unknown escape sequence or a character code page 437 does not have.
+  KeyPress key;
   // Ctrl-C, Ctrl-\ and Ctrl-Z sent as a key sequence rather than the control character that
   // the terminal driver turns into a signal: SIGINT, SIGQUIT or SIGTSTP. The key is empty.
   int signal = 0;
@@ -40,8 +43,9 @@ struct DecodedKey {
   std::optional<TerminalReport> report;
 };
 
-// Turns the bytes a terminal sends into the console's key codes. It knows the sequences of
-// the xterm family and of the Linux console; a terminal's own description may add more.
+// Turns the bytes a terminal sends into keys and the terminal's answers: the one reader of what
+// comes from the terminal. It knows the sequences of the xterm family and of the Linux console;
+// a terminal's own description may add more.
 class KeyDecoder {
  public:
   // A sequence (starting with Esc) for a key, tried before the common ones.
@@ -52,6 +56,10 @@ class KeyDecoder {
   // character typed with Shift.
   void setKittyKeys(bool on) { kittyKeys_ = on; }
 
+  // Whether a report of the cursor's position ("Esc [ row ; column R") is awaited: it is then
+  // that answer, where otherwise it is F3 with modifiers.
+  void setCursorReports(bool on) { cursorReports_ = on; }
+
   // Decodes the key at the front of the bytes (not empty). With burstEnded, no more bytes
   // came within the escape delay, so an incomplete sequence is settled: a lone Esc is the
   // Esc key, anything longer is swallowed.
@@ -60,6 +68,7 @@ class KeyDecoder {
  private:
   std::vector<std::pair<std::string, std::string>> sequences_;
   bool kittyKeys_ = false;
+  bool cursorReports_ = false;
 };
 
 }  // namespace morvantic

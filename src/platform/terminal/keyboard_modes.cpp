@@ -38,6 +38,7 @@ std::string KeyboardModes::answer(const TerminalReport& report) {
       userMetaSendsEscape_ = report.second == 1;
       return "\x1b[?1036h";
     case Kind::DeviceAttributes:
+    case Kind::CursorPosition:  // taken by the terminal input itself
       return {};
   }
   return {};

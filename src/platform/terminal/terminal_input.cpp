@@ -19,23 +19,6 @@ namespace {
 // nobody anything.
 constexpr int kEscapeDelayMs = 50;
 
-// The row of the first cursor position report in the bytes, 0 when there is none.
-int cursorRowIn(std::string_view bytes) {
-  for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos;
-       at = bytes.find("\x1b[", at + 1)) {
-    std::size_t end = at + 2;
-    int row = 0;
-    while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9' && row < 100000)
-      row = row * 10 + (bytes[end++] - '0');
-    if (row == 0 || end >= bytes.size() || bytes[end] != ';') continue;
-    ++end;
-    const std::size_t digits = end;
-    while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') ++end;
-    if (end > digits && end < bytes.size() && bytes[end] == 'R') return row;
-  }
-  return 0;
-}
-
 }  // namespace
 
 TerminalInput::Wait TerminalInput::fill(int timeoutMs, bool signalsEnd) {
@@ -65,6 +48,10 @@ TerminalInput::Wait TerminalInput::fill(int timeoutMs, bool signalsEnd) {
 }
 
 bool TerminalInput::actOn(const DecodedKey& decoded) {
+  if (decoded.report && decoded.report->kind == TerminalReport::Kind::CursorPosition) {
+    cursorRow_ = static_cast<int>(decoded.report->first);
+    return true;
+  }
   if (decoded.report) {
     onReport_(*decoded.report);
     return true;
@@ -107,15 +94,12 @@ void TerminalInput::waitUntil(const std::function<bool()>& done, int timeoutMs) 
 
 int TerminalInput::awaitCursorRow(int timeoutMs) {
   pending_.clear();
-  int row = 0;
-  waitUntil(
-      [this, &row] {
-        row = cursorRowIn(pending_);
-        return row > 0;
-      },
-      timeoutMs);
+  cursorRow_ = 0;
+  decoder_.setCursorReports(true);
+  waitUntil([this] { return cursorRow_ > 0; }, timeoutMs);
+  decoder_.setCursorReports(false);
   pending_.clear();
-  return row;
+  return cursorRow_;
 }
 
 std::string TerminalInput::readKey(bool mayWait, const Settle& settle) {
@@ -136,7 +120,7 @@ std::string TerminalInput::readKey(bool mayWait, const Settle& settle) {
         if (decoded.signal != 0) settle();
         continue;
       }
-      if (!decoded.key.empty()) return decoded.key;
+      if (!decoded.key.code.empty()) return consoleCode(decoded.key);
       continue;
     }
     const Wait wait = fill(mayWait ? -1 : 0);

@@ -44,6 +44,7 @@ class TerminalInput {
 
   KeyDecoder decoder_;
   std::string pending_;
+  int cursorRow_ = 0;  // the row of the cursor position report awaited, once it came
   ReportHandler onReport_;
 };
 

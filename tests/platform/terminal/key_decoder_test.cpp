@@ -130,6 +130,7 @@ TEST(KeyDecoder, GivesEachModifiedKeyACodeOfItsOwn) {
       {"\x1b[9;5u", Key::modified(Key::Tab, Ctrl)},
       {"\x1b[127;3u", Key::modified(Key::Backspace, Alt)},
       {"\x1b[97;5u", Key::modified("a", Ctrl)},
+      {"\x1b\x1b[[A", Key::modified(Key::F1, Alt)},  // the Linux console's F1 after an Esc
       {"\x1b[9;6u", Key::modified(Key::ShiftTab, Ctrl)},
       {"\x1b[1;5Z", Key::modified(Key::ShiftTab, Ctrl)},
       {"\x1b[106;5:1u", Key::modified("j", Ctrl)},  // with its event type, a press
@@ -237,7 +238,7 @@ TEST(KeyDecoder, GivesCtrlCBackslashAndZTheirSignalsInEveryForm) {
       EXPECT_EQ(decoded.length, std::string(c.bytes).size()) << testing::PrintToString(c.bytes);
       EXPECT_EQ(decoded.signal, c.signal) << testing::PrintToString(c.bytes);
       if (c.signal != 0) {
-        EXPECT_EQ(decoded.key, "") << testing::PrintToString(c.bytes);
+        EXPECT_EQ(decoded.key, KeyPress{}) << testing::PrintToString(c.bytes);
       }
     }
   }
@@ -268,14 +269,39 @@ TEST(KeyDecoder, ReadsTheTerminalsAnswersApartFromKeys) {
     EXPECT_EQ(decoded.length, std::string(c.bytes).size()) << testing::PrintToString(c.bytes);
     EXPECT_EQ(decoded.report, c.report) << testing::PrintToString(c.bytes);
     if (c.report) {
-      EXPECT_EQ(decoded.key, "") << testing::PrintToString(c.bytes);
+      EXPECT_EQ(decoded.key, KeyPress{}) << testing::PrintToString(c.bytes);
     }
   }
   // An answer split between reads is awaited; one right after an Esc keeps the Esc a key.
   EXPECT_EQ(decoder.decode("\x1b[?1036;2$", false).length, 0u);
   const DecodedKey esc = decoder.decode("\x1b\x1b[?1u", true);
   EXPECT_EQ(esc.length, 1u);
-  EXPECT_EQ(esc.key, Key::Escape);
+  EXPECT_EQ(esc.key, KeyPress(Key::Escape));
+}
+
+// The report of the cursor's position has the form of F3 with modifiers: it is the report only
+// while one is awaited, and F3 with Ctrl otherwise.
+TEST(KeyDecoder, ReadsTheCursorPositionOnlyWhileItIsAwaited) {
+  using Kind = TerminalReport::Kind;
+  KeyDecoder decoder;
+  EXPECT_EQ(decodeBurst(decoder, "\x1b[12;5R"), Keys{Key::modified(Key::extended(61), 4)});
+  decoder.setCursorReports(true);
+  const struct {
+    const char* bytes;
+    std::optional<TerminalReport> report;
+  } cases[] = {
+      {"\x1b[12;5R", TerminalReport{Kind::CursorPosition, 12, 5}},
+      {"\x1b[1;80R", TerminalReport{Kind::CursorPosition, 1, 80}},
+      {"\x1b[0;5R", std::nullopt},  // no row 0
+      {"\x1b[12R", std::nullopt},   // F3, no report
+      {"\x1b[?1u", TerminalReport{Kind::KeyboardFlags, 1}},
+  };
+  for (const auto& c : cases) {
+    const DecodedKey decoded = decoder.decode(c.bytes, true);
+    EXPECT_EQ(decoded.length, std::string(c.bytes).size()) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(decoded.report, c.report) << testing::PrintToString(c.bytes);
+  }
+  EXPECT_EQ(decoder.decode("\x1b[12;5", false).length, 0u) << "a report split between reads";
 }
 
 TEST(KeyDecoder, TakesAModifiedFormWithoutModifiersForThePlainKey) {
@@ -323,8 +349,8 @@ TEST(KeyDecoder, WaitsForTheRestOfASequenceUntilTheBurstEnds) {
   // A lone Esc is the Esc key once the delay has passed; a 0 typed after that is a 0.
   const DecodedKey esc = decoder.decode("\x1b", true);
   EXPECT_EQ(esc.length, 1u);
-  EXPECT_EQ(esc.key, Key::Escape);
-  EXPECT_EQ(decoder.decode("0", false).key, "0");
+  EXPECT_EQ(esc.key, KeyPress(Key::Escape));
+  EXPECT_EQ(decoder.decode("0", false).key, KeyPress("0"));
 }
 
 TEST(KeyDecoder, TakesTheTerminalsOwnSequencesFirst) {
