@@ -75,9 +75,9 @@ int writeToStandardOutput(const std::string& text, std::string_view what) {
   if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0)
     return morvantic::chart::kCharted;
   const int error = errno;
-  std::fprintf(stderr, "%s: cannot write %s to standard output: %s\n",
-               morvantic::chart::kProgramName.data(), std::string(what).c_str(),
-               std::strerror(error));
+  const std::string program(morvantic::chart::kProgramName);
+  std::fprintf(stderr, "%s: cannot write %s to standard output: %s\n", program.c_str(),
+               std::string(what).c_str(), std::strerror(error));
   return morvantic::chart::kRefused;
 }
 
