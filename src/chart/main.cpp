@@ -59,7 +59,7 @@ bool colourWanted() {
 // The terminal's size when standard output is one, 80 x 24 otherwise; the options' size first.
 morvantic::chart::TerminalSize terminalSize(const morvantic::chart::ChartOptions& options) {
   morvantic::chart::TerminalSize size;
-  struct winsize window {};
+  winsize window = {};
   if (::isatty(STDOUT_FILENO) == 1 && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0) {
     if (window.ws_row > 0) size.rows = window.ws_row;
     if (window.ws_col > 0) size.columns = window.ws_col;

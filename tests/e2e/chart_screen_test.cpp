@@ -18,7 +18,10 @@ std::string trimmed(std::string text) {
 
 TEST(EndToEndChart, FitsTheTerminalItIsShownIn) {
   const std::string sample = std::string(MORVANTIC_EXAMPLES) + "/SAMPLE.RPT";
-  const struct { int columns, rows; } sizes[] = {{80, 24}, {60, 20}, {132, 43}};
+  struct Size {
+    int columns, rows;
+  };
+  const Size sizes[] = {{80, 24}, {60, 20}, {132, 43}};
   TempFolder scratch;
   for (const auto& size : sizes) {
     const std::string what = std::to_string(size.columns) + " x " + std::to_string(size.rows);
