@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ListMessages warnings(messages);
     ArchiveSettings settings;
     settings.openFound = true;
-    settings.budget = std::uint64_t{64} << 20;
+    settings.leastBudget = std::uint64_t{64} << 20;
     listArchive(archive, "fuzz", kArchiveForm, settings, runs, warnings);
     output.flush();
   }

@@ -5,8 +5,9 @@
 # `make` and `git` come first, by hand. An ordinary user needs sudo rights.
 set -euo pipefail
 
-# libarchive-dev: morvantic-list reads archives and disc images through libarchive.
-run_packages=(cmake ninja-build g++ libncurses-dev libarchive-dev)
+# libarchive-dev: morvantic-list reads archives and disc images through libarchive; zlib1g-dev:
+# it inflates the first bytes of a ZIP's members itself.
+run_packages=(cmake ninja-build g++ libncurses-dev libarchive-dev zlib1g-dev)
 # zip: the tests make ZIPs without the UTC field with Info-ZIP's zip; libarchive-tools (bsdtar)
 # and xorriso: the archive bench compares with bsdtar on an image that xorriso makes.
 # build-essential, debhelper, dpkg-dev and lintian: the install check builds the Debian package
@@ -14,8 +15,8 @@ run_packages=(cmake ninja-build g++ libncurses-dev libarchive-dev)
 # clang names follow each release's default version. chromium: the chart's SVG is drawn by a
 # browser's engine as well as by librsvg.
 test_packages=(libgtest-dev libbenchmark-dev tmux clang libclang-rt-dev clang-format clang-tidy
-  groff-base librsvg2-bin chromium libxml2-utils zlib1g-dev xvfb xterm xdotool x11-apps
-  cups-daemon cups-client zip libarchive-tools xorriso build-essential debhelper dpkg-dev lintian)
+  groff-base librsvg2-bin chromium libxml2-utils xvfb xterm xdotool x11-apps cups-daemon
+  cups-client zip libarchive-tools xorriso build-essential debhelper dpkg-dev lintian)
 
 case ${1:-test} in
   run) packages=("${run_packages[@]}") ;;

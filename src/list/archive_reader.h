@@ -6,27 +6,15 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "list/archive_budget.h"
+#include "list/archive_formats.h"
+#include "list/archive_source.h"
+#include "list/zip_table.h"
+
 namespace morvantic::list {
-
-// The bytes that one archive on disk may decompress, together with every archive inside it, so
-// that a crafted archive cannot keep the lister busy without end. Counted are the bytes that
-// come out of a compression filter and the bytes read from members to look into them.
-class DecompressionBudget {
- public:
-  explicit DecompressionBudget(std::uint64_t bytes) : limit_(bytes) {}
-
-  // Charges the bytes; false, from then on, once they no longer fit.
-  bool charge(std::uint64_t bytes);
-  bool spent() const { return spent_; }
-
- private:
-  std::uint64_t limit_;
-  std::uint64_t used_ = 0;
-  bool spent_ = false;
-};
 
 enum class MemberKind { file, folder, other };
 
@@ -40,12 +28,11 @@ struct MemberHeader {
   bool encrypted = false;
 };
 
-// What opening a file as an archive found.
+// What opening a source as an archive found.
 enum class Opening {
   archive,
-  notArchive,         // no format of the listed ones reads its first bytes
-  notReadableNested,  // a 7z or a self-extracting archive, which cannot be read as a stream
-  failed,             // the data could not be read; errorText() says why
+  notArchive,  // no format of the listed ones reads its first bytes
+  failed,      // the data could not be read or the budget is spent; errorText() says why
 };
 
 // What reading the next member's header gave.
@@ -56,72 +43,70 @@ enum class Step {
   failed,        // nothing more can be read; errorText() says why
 };
 
-// One archive read through libarchive, with the formats and the built-in decompression filters
-// that the lister knows and nothing else (no filter that runs an outside program). An archive
-// on disk is read seekably from its descriptor; an archive inside another is read as a stream
-// from the outer reader's current member, and nothing is written anywhere. Each reader holds
-// one block of input; names come as UTF-8 (code page 437 for ZIP names without their UTF-8
-// flag, and for LHA and CAB), which needs the process to run under a UTF-8 character type.
+// One archive read through libarchive (newArchiveReading) from its source, which stays the
+// caller's; a seekable source is read seekably. What comes out of a compression filter is
+// charged to the budget, and the source is handed out in small slices while a filter may be
+// at work, so that the budget is looked at before a few input bytes can have grown into much
+// output. Nothing is written anywhere.
 class ArchiveReader {
  public:
-  // Reads the archive on the descriptor, which stays the caller's.
-  ArchiveReader(int descriptor, DecompressionBudget& budget);
-  // Reads the outer reader's current member as an archive.
-  ArchiveReader(ArchiveReader& outer, DecompressionBudget& budget);
+  ArchiveReader(ArchiveSource& source, DecompressionBudget& budget);
   ~ArchiveReader();
   ArchiveReader(const ArchiveReader&) = delete;
   ArchiveReader& operator=(const ArchiveReader&) = delete;
 
   // Detects the format from the first bytes and opens the archive; call once.
-  Opening open();
-  // Opens a ZIP on disk again by its local headers alone, for one whose central directory
-  // cannot be read. False when the archive is no ZIP on disk or that fails too.
+  Opening open(ZipReading zip = ZipReading::byDirectory);
+  // Opens a ZIP again from its first byte by its local headers alone, for one whose central
+  // directory cannot be read. False when the archive is no ZIP, its source cannot go back to
+  // its start, or that fails too.
   bool reopenByLocalHeaders();
 
+  // Gives the ZIP's central directory as the lister reads it, so that names are read by the
+  // host that made them and the bytes they hold (zipMemberName); call before open. Without it,
+  // or where it and libarchive part ways, ZIP names are read as those of a stream.
+  void useZipTable(std::vector<ZipTableEntry> table) { zipTable_ = std::move(table); }
+
   Step next(MemberHeader& header);
-  // Reads the current member's data to its end and gives its length, or -1 when the data
+  // The central directory's entry of the current member, where useZipTable gave one and it
+  // matches libarchive's member; null otherwise.
+  const ZipTableEntry* zipEntry() const { return zipEntry_; }
+  // Reads up to `size` bytes of the current member's data into `into`: their count, 0 at its
+  // end (also where libarchive warns, takeWarning), -1 when the data cannot be read
+  // (errorText() says why).
+  std::int64_t readData(char* into, std::size_t size);
+  // Reads the rest of the current member's data and gives its length, or -1 when the data
   // cannot be read (errorText() says why) or the budget is spent.
   std::int64_t readThrough();
-  // The bytes of the current member that a nested reader has taken.
-  std::uint64_t takenFromMember() const { return takenFromMember_; }
+  // The bytes of the current member read so far, by readData and readThrough.
+  std::uint64_t memberBytesRead() const { return memberBytesRead_; }
 
   std::string errorText() const;
+  // What libarchive warned of since the last call (while opening, reading a header or data),
+  // or nothing; each warning is given once.
+  std::string takeWarning() { return std::exchange(warning_, {}); }
 
  private:
   static la_ssize_t readBlock(struct archive*, void* self, const void** block);
   static la_int64_t skipBytes(struct archive*, void* self, la_int64_t request);
   static la_int64_t seekTo(struct archive*, void* self, la_int64_t offset, int whence);
 
-  void start(bool localHeadersOnly);
-  bool openArchive();
-  Opening openNested();
-  bool sevenZipOrSelfExtractor();
+  bool start(ZipReading zip);
   bool chargeFilterOutput();
-  la_ssize_t readFromDisk(const void** block);
-  la_ssize_t readFromOuter(const void** block);
+  void noteWarning();
+  bool takeZipName(struct archive_entry* entry, std::string& path);
   std::size_t sliceSize() const;
-  void watchForSelfExtractor(std::string_view bytes);
 
   struct archive* archive_ = nullptr;
-  int descriptor_ = -1;
-  ArchiveReader* outer_ = nullptr;
+  ArchiveSource& source_;
   DecompressionBudget& budget_;
-  std::vector<char> block_;
-  // The disk's block: its offset in the file and how much it holds.
-  std::int64_t blockOffset_ = 0;
-  std::size_t blockFilled_ = 0;
-  std::int64_t position_ = 0;  // where the next read of the disk starts
-  std::int64_t fileSize_ = 0;
   std::uint64_t filterOutputCharged_ = 0;
-  std::uint64_t takenFromMember_ = 0;  // by a reader nested in this one
-  std::uint64_t streamRead_ = 0;       // what this nested reader took from its outer one
-  std::size_t preRead_ = 0;            // a nested stream's first bytes, read before detection
-  bool startsLikeProgram_ = false;     // a nested stream that begins with "MZ"
-  std::string scanTail_;               // the last bytes scanned for a self-extractor's archive
-  bool selfExtractorSeen_ = false;
+  std::uint64_t memberBytesRead_ = 0;
   bool opened_ = false;  // the filters and the format are chosen
-  int readError_ = 0;
-  std::string outerError_;
+  std::string warning_;
+  std::vector<ZipTableEntry> zipTable_;
+  std::size_t zipTableAt_ = 0;
+  const ZipTableEntry* zipEntry_ = nullptr;
 };
 
 }  // namespace morvantic::list

@@ -3,10 +3,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "list/archive_budget.h"
+#include "list/archive_folders.h"
 #include "list/archive_reader.h"
+#include "list/disk_source.h"
 #include "list/listing_lines.h"
+#include "list/member_opening.h"
 #include "list/row_date.h"
+#include "list/zip_end_record.h"
+#include "list/zip_member_start.h"
+#include "list/zip_table.h"
 
 namespace morvantic::list {
 
@@ -15,11 +23,17 @@ namespace {
 // After this many members in a row whose headers cannot be read, the archive counts as lost.
 constexpr int kMostFailedHeadersInARow = 64;
 
+// Of the members too large for a row, this many are named in a warning each; the others of
+// the same archive on disk are counted in one warning, so that a bomb of many writes a few
+// lines.
+constexpr std::uint64_t kTooLargeNamed = 4;
+
 struct Walk {
   const ArchiveSettings& settings;
   HeadingRuns& runs;
   ListMessages& messages;
   DecompressionBudget budget;
+  std::uint64_t tooLarge = 0;  // members left out as too large for a row
 };
 
 // One archive being listed: the archive on disk is level 1, an archive inside it level 2.
@@ -33,6 +47,10 @@ struct Level {
   std::string folder;
   std::string folderForm;
   std::string memberFolder;  // the current member's folder, as splitMemberPath gives it
+  ArchiveFolders folders;
+  // For a ZIP on disk read by its central directory: its members' first bytes, read beside
+  // libarchive.
+  ZipMemberStart* starts = nullptr;
 };
 
 // The parts of a member path that name folders and the file: empty parts and "." are left
@@ -80,8 +98,8 @@ std::string memberPath(const Level& level, std::string_view path) {
 void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step);
 
 // A member of the size (or -1) as a row; the reasons a row cannot be written are reported.
-void writeRow(Walk& walk, const Level& level, const MemberHeader& header,
-              const std::string& folderForm, std::string_view name, std::int64_t size) {
+void writeRow(Walk& walk, Level& level, const MemberHeader& header, const std::string& folderForm,
+              std::string_view name, std::int64_t size) {
   if (!header.dated) {
     walk.messages.warn("left out", memberPath(level, header.path),
                        "the archive holds no date for it");
@@ -90,30 +108,25 @@ void writeRow(Walk& walk, const Level& level, const MemberHeader& header,
   std::string whyLeftOut;
   const std::optional<RowDate> date = rowDateOfFile(size, header.modified, whyLeftOut);
   if (!date) {
-    walk.messages.warn("left out", memberPath(level, header.path), whyLeftOut);
+    if (size < kFirstSizeTooLarge || ++walk.tooLarge <= kTooLargeNamed)
+      walk.messages.warn("left out", memberPath(level, header.path), whyLeftOut);
     return;
   }
   walk.runs.enter(folderForm);
   walk.runs.row(listedName(name), size, *date);
+  level.folders.rowUnder(folderForm);
 }
 
 // Opens the member as an archive inside the level's and lists it in place of the member's row.
 // False when the member is to keep its row.
 bool listedMemberAsArchive(Walk& walk, Level& level, const MemberHeader& header,
                            const std::string& folderForm, std::string_view name) {
-  ArchiveReader inner(level.reader, walk.budget);
-  const Opening opening = inner.open();
-  if (opening == Opening::notReadableNested) {
-    walk.messages.warn("listed as a file", memberPath(level, header.path),
-                       "a 7z or self-extracting archive cannot be read inside another archive");
+  if (level.starts != nullptr && cannotBeArchive(level.reader, *level.starts)) return false;
+  NestedArchive nested(level.reader, walk.budget, header.size);
+  if (nested.open(walk.messages, walk.settings.mostHeldInMemory, level.hostPath, header.path) !=
+      Opening::archive)
     return false;
-  }
-  if (opening == Opening::failed) {
-    if (!walk.budget.spent())
-      walk.messages.warn("cannot read", memberPath(level, header.path), inner.errorText());
-    return false;
-  }
-  if (opening != Opening::archive) return false;
+  ArchiveReader& inner = nested.reader();
   MemberHeader first;
   const Step step = inner.next(first);
   if (step != Step::member) return false;  // no member, or none readable: no archive
@@ -125,41 +138,59 @@ bool listedMemberAsArchive(Walk& walk, Level& level, const MemberHeader& header,
   }
   walk.runs.end();
   const std::string innerPath = memberPath(level, header.path);
-  const std::string innerForm = subfolderForm(folderForm, name);
-  Level innerLevel{inner, innerPath, innerForm, level.depth + 1, 0, {}, {}, {}};
+  const std::string innerForm = archiveFormOf(folderForm, name);
+  Level innerLevel{inner, innerPath, innerForm, level.depth + 1,          0,
+                   {},    {},        {},        ArchiveFolders(innerForm)};
   listMembers(walk, innerLevel, first, step);
   return true;
 }
 
 void listMember(Walk& walk, Level& level, const MemberHeader& header) {
+  if (header.kind == MemberKind::folder) {
+    std::string path;
+    forEachPart(header.path, [&](std::string_view part) {
+      if (!path.empty()) path += '/';
+      path.append(part);
+    });
+    level.folders.meet(folderFormOf(level, path));
+  }
   if (header.kind != MemberKind::file) return;
   std::string_view name;
   splitMemberPath(header.path, level.memberFolder, name);
   const std::string& folderForm = folderFormOf(level, level.memberFolder);
+  level.folders.meet(folderForm);
   if (walk.settings.openFound && header.encrypted) ++level.encryptedMembers;
   if (walk.settings.openFound && !header.encrypted && !walk.budget.spent() &&
-      listedMemberAsArchive(walk, level, header, folderForm, name))
+      listedMemberAsArchive(walk, level, header, folderForm, name)) {
+    level.folders.rowUnder(folderForm);
     return;
+  }
   std::int64_t size = header.size;
   if (size < 0) {
     // The size follows the data: the member is read through to its end to measure it.
-    const std::int64_t rest = level.reader.readThrough();
-    if (rest < 0) {
+    if (level.reader.readThrough() < 0) {
       if (!walk.budget.spent())
         walk.messages.warn("left out", memberPath(level, header.path),
                            "its size is not in the archive's table and its data cannot be read: " +
                                level.reader.errorText());
       return;
     }
-    size = static_cast<std::int64_t>(level.reader.takenFromMember()) + rest;
+    size = static_cast<std::int64_t>(level.reader.memberBytesRead());
   }
   writeRow(walk, level, header, folderForm, name, size);
+}
+
+// What libarchive warned of while it read the level's archive, as the lister's own warning.
+void reportWarning(Walk& walk, Level& level) {
+  const std::string warning = level.reader.takeWarning();
+  if (!warning.empty()) walk.messages.warn("read with a warning", level.hostPath, warning);
 }
 
 // Lists the level's members from the first one, already read, to the archive's end.
 void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step) {
   const std::uint64_t runsBefore = walk.runs.started();
   for (int failedInARow = 0; step != Step::end; step = level.reader.next(header)) {
+    reportWarning(walk, level);
     if (walk.budget.spent()) break;
     if (step == Step::failed) {
       walk.messages.warn("cannot read all of", level.hostPath, level.reader.errorText());
@@ -173,13 +204,48 @@ void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step) {
     failedInARow = 0;
     listMember(walk, level, header);
   }
+  reportWarning(walk, level);
   // An archive without a row of its own still shows that it was listed.
   if (walk.runs.started() == runsBefore) walk.runs.enter(level.form);
   walk.runs.end();
+  // A folder without rows gets its heading and count at the end, as a folder on disk does.
+  if (!walk.budget.spent()) {
+    for (const std::string& form : level.folders.withoutRows()) {
+      walk.runs.enter(form);
+      walk.runs.end();
+    }
+  }
   if (level.encryptedMembers > 0 && !walk.budget.spent())
     walk.messages.warn("not looked into", level.hostPath,
                        std::to_string(level.encryptedMembers) +
                            " encrypted member(s) listed as files, not opened as archives");
+}
+
+// Opens the archive on disk and reads its first member. A ZIP whose end record is not its own,
+// or whose central directory cannot be read, is read by its local headers, which is reported.
+// What listArchive gives where there is no member to list.
+std::optional<ArchiveResult> openOnDisk(Walk& walk, DiskSource& source, ArchiveReader& reader,
+                                        std::string_view hostPath, MemberHeader& first,
+                                        Step& step) {
+  const ZipEndCheck end = checkZipEnd(source, source.fileSize());
+  if (end.fits) reader.useZipTable(readZipTable(source, end));
+  source.rewind();
+  const Opening opening =
+      reader.open(end.fits ? ZipReading::byDirectory : ZipReading::byLocalHeaders);
+  if (opening == Opening::failed)
+    return ArchiveResult{ArchiveOutcome::unreadable, reader.errorText()};
+  if (opening != Opening::archive) return ArchiveResult{};
+  step = reader.next(first);
+  if (step == Step::end) return ArchiveResult{};
+  std::string why = end.why;
+  if (end.fits && step != Step::member) {
+    why = "its central directory cannot be read: " + reader.errorText();
+    if (reader.reopenByLocalHeaders()) step = reader.next(first);
+  }
+  if (step != Step::member)
+    return ArchiveResult{ArchiveOutcome::unreadable, end.fits ? reader.errorText() : why};
+  if (!why.empty()) walk.messages.warn("listed by its local headers", hostPath, why);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -187,27 +253,29 @@ void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step) {
 ArchiveResult listArchive(int descriptor, std::string_view hostPath, std::string_view archiveForm,
                           const ArchiveSettings& settings, HeadingRuns& runs,
                           ListMessages& messages) {
-  Walk walk{settings, runs, messages, DecompressionBudget(settings.budget)};
-  ArchiveReader reader(descriptor, walk.budget);
-  const Opening opening = reader.open();
-  if (opening == Opening::failed) return {ArchiveOutcome::unreadable, reader.errorText()};
-  if (opening != Opening::archive) return {};
+  DiskSource source(descriptor);
+  const std::uint64_t budget =
+      budgetForFile(source.fileSize(), settings.leastBudget, settings.budgetPerByte);
+  Walk walk{settings, runs, messages, DecompressionBudget(budget)};
+  ArchiveReader reader(source, walk.budget);
   MemberHeader first;
-  Step step = reader.next(first);
-  if (step == Step::end) return {};
-  if (step != Step::member) {
-    const std::string why = reader.errorText();
-    if (!reader.reopenByLocalHeaders() || (step = reader.next(first)) != Step::member)
-      return {ArchiveOutcome::unreadable, why};
-    messages.warn("listed by its local headers", hostPath,
-                  "its central directory cannot be read: " + why);
-  }
-  Level level{reader, hostPath, archiveForm, 1, 0, {}, {}, {}};
+  Step step = Step::end;
+  if (const std::optional<ArchiveResult> unlisted =
+          openOnDisk(walk, source, reader, hostPath, first, step))
+    return *unlisted;
+  ZipMemberStart starts(source);
+  Level level{reader, hostPath, archiveForm, 1, 0, {}, {}, {}, ArchiveFolders(archiveForm)};
+  level.starts = &starts;
   listMembers(walk, level, first, step);
+  if (walk.tooLarge > kTooLargeNamed)
+    messages.warn("left out", hostPath,
+                  std::to_string(walk.tooLarge - kTooLargeNamed) +
+                      " more member(s), each more than the 33,553,919 bytes that a listing row "
+                      "can hold");
   if (walk.budget.spent())
     messages.warn("stopped listing", hostPath,
                   "it and the archives inside it would decompress to more than " +
-                      std::to_string(settings.budget) + " bytes");
+                      std::to_string(budget) + " bytes");
   return {ArchiveOutcome::listed, {}};
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "list/archive_budget.h"
 #include "list/heading_runs.h"
 #include "list/list_messages.h"
 
@@ -12,15 +14,19 @@ namespace morvantic::list {
 // How many archives may lie one inside another: an archive at this depth is listed, one inside
 // it keeps its row.
 inline constexpr int kMostNestedArchives = 8;
-// What one archive on disk may decompress, with the archives inside it (16 GiB).
-inline constexpr std::uint64_t kDecompressionBudget = std::uint64_t{16} << 30;
+// How large a 7z or self-extracting archive inside another may be to be read: it is held in
+// memory, as it needs its end before its start (64 MiB).
+inline constexpr std::size_t kMostHeldInMemory = std::size_t{64} << 20;
 
 struct ArchiveSettings {
   // Open the archives found in folders and inside archives, and list their members in place of
   // their rows.
   bool openFound = false;
   int mostNested = kMostNestedArchives;
-  std::uint64_t budget = kDecompressionBudget;
+  std::size_t mostHeldInMemory = kMostHeldInMemory;
+  // What one archive on disk may decompress, with the archives inside it: budgetForFile.
+  std::uint64_t leastBudget = kLeastDecompressionBudget;
+  std::uint64_t budgetPerByte = kDecompressionBudgetPerByte;
 };
 
 enum class ArchiveOutcome {

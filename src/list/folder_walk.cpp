@@ -157,9 +157,8 @@ bool FolderWalk::listedFileAsArchive(int folder, std::string_view name) {
       ::openat(folder, std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat status = {};
   if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  std::string form = form_;
-  appendFolderPart(form, name);
-  return listArchive(file.get(), pathOf(name), form, settings_.archives, runs_, messages_)
+  return listArchive(file.get(), pathOf(name), archiveFormOf(form_, name), settings_.archives,
+                     runs_, messages_)
              .outcome == ArchiveOutcome::listed;
 }
 

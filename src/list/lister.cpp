@@ -40,7 +40,7 @@ void listNamedArchive(const std::string& path, const ArchiveSettings& settings, 
     return;
   }
   const ArchiveResult result =
-      listArchive(file.get(), path, driveFormOf(real.path), settings, runs, messages);
+      listArchive(file.get(), path, archiveFormOf(real.path), settings, runs, messages);
   if (result.outcome == ArchiveOutcome::notArchive)
     messages.warn("cannot read", path,
                   "it is neither a folder nor an archive or disc image that morvantic-list reads");

@@ -101,6 +101,21 @@ void appendFolderPart(std::string& folderForm, std::string_view hostName) {
   folderForm += folderPartName(hostName);
 }
 
+std::string archiveFormOf(std::string_view folderForm, std::string_view hostName) {
+  std::string form(folderForm);
+  if (form.empty() || form.back() != '\\') form += '\\';
+  form += listedName(hostName);
+  return form;
+}
+
+std::string archiveFormOf(std::string_view hostPath) {
+  const std::size_t slash = hostPath.find_last_not_of('/');
+  const std::string_view path = hostPath.substr(0, slash == std::string_view::npos ? 0 : slash + 1);
+  const std::size_t parent = path.rfind('/');
+  if (parent == std::string_view::npos) return driveFormOf(hostPath);
+  return archiveFormOf(driveFormOf(path.substr(0, parent)), path.substr(parent + 1));
+}
+
 std::string headingLine(std::string_view folderForm) {
   return noFileLine("Directory of ", folderForm);
 }

@@ -42,6 +42,12 @@ std::string driveFormOf(std::string_view hostPath);
 std::string subfolderForm(std::string_view folderForm, std::string_view hostName);
 // Turns the folder's form into that of its folder of the host name, in place.
 void appendFolderPart(std::string& folderForm, std::string_view hostName);
+// The heading form of an archive or disc image of the host name inside the folder: its part is
+// the name its row would show (listedName), so that the heading and the row name it alike.
+std::string archiveFormOf(std::string_view folderForm, std::string_view hostName);
+// The same for an archive named by its absolute host path, its folders as driveFormOf gives
+// them.
+std::string archiveFormOf(std::string_view hostPath);
 
 // The lines that are no file row; each ends with CR LF. Each reads as no file to the analysis:
 // where the plain text would read a year and a month (or fail), its value goes on from

@@ -115,3 +115,31 @@ TEST(ArchiveFaults, MemberNamesAreOnlyTextBelowTheArchivesHeading) {
 
 }  // namespace
 }  // namespace morvantic::list
+
+namespace morvantic::list {
+namespace {
+
+TEST(ArchiveFaults, ALibarchiveWarningIsTheListersWarningNamingTheArchive) {
+  // Read as a stream, a member whose size follows its data is read through, and its check sum
+  // (in the data descriptor after it) is compared: here it does not match.
+  std::vector<FixtureMember> members = {{"GAME.EXE", 5000, utc(1993, 3, 3)}};
+  members[0].sizeInTable = false;
+  std::string inner = writeArchive(FixtureFormat::zip, members);
+  const std::size_t descriptor = inner.find("PK\x07\x08");
+  ASSERT_NE(descriptor, std::string::npos);
+  inner[descriptor + 4] = static_cast<char>(inner[descriptor + 4] ^ 0x01);
+  const WalkRun run = listBytes(
+      writeArchive(FixtureFormat::tarGz, {memberHolding("IN.ZIP", inner, utc(1993, 3, 3))}));
+  EXPECT_NE(run.listing.find("\r\nGAME.EXE          5000 03-03-93  12:00p\r\n"), std::string::npos)
+      << run.listing;
+  // libarchive 3.6 warns at the end of the data, 3.7 fails the read that reaches it: a
+  // warning that names the archive either way.
+  const bool warned =
+      run.messages.rfind("morvantic-list: read with a warning '/d/A.ZIP/IN.ZIP': ", 0) == 0 ||
+      run.messages.rfind("morvantic-list: cannot read '/d/A.ZIP/IN.ZIP/GAME.EXE': ", 0) == 0;
+  EXPECT_TRUE(warned) << run.messages;
+  EXPECT_NE(run.messages.find("CRC"), std::string::npos) << run.messages;
+}
+
+}  // namespace
+}  // namespace morvantic::list

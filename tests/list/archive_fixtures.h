@@ -41,7 +41,7 @@ inline FixtureMember memberHolding(std::string path, std::string data, std::time
   return member;
 }
 
-enum class FixtureFormat { zip, sevenZip, iso9660, tarGz, cpio };
+enum class FixtureFormat { zip, sevenZip, iso9660, tarGz, cpio, tarBz2 };
 
 inline const char* nameOf(FixtureFormat format) {
   switch (format) {
@@ -55,6 +55,8 @@ inline const char* nameOf(FixtureFormat format) {
       return "tar.gz";
     case FixtureFormat::cpio:
       return "cpio";
+    case FixtureFormat::tarBz2:
+      return "tar.bz2";
   }
   return "?";
 }
@@ -79,7 +81,9 @@ inline std::string writeArchive(FixtureFormat format, const std::vector<FixtureM
   int set = ARCHIVE_OK;
   switch (format) {
     case FixtureFormat::zip:
+      // As a ZIP writer leaves it: ending with its end record, not padded to a block.
       set = archive_write_set_format_zip(writer);
+      if (set == ARCHIVE_OK) set = archive_write_set_bytes_in_last_block(writer, 1);
       break;
     case FixtureFormat::sevenZip:
       set = archive_write_set_format_7zip(writer);
@@ -93,6 +97,10 @@ inline std::string writeArchive(FixtureFormat format, const std::vector<FixtureM
       break;
     case FixtureFormat::cpio:
       set = archive_write_set_format_cpio_odc(writer);
+      break;
+    case FixtureFormat::tarBz2:
+      set = archive_write_set_format_pax_restricted(writer);
+      if (set == ARCHIVE_OK) set = archive_write_add_filter_bzip2(writer);
       break;
   }
   if (set == ARCHIVE_OK && options != nullptr) set = archive_write_set_options(writer, options);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -73,16 +75,50 @@ TEST(ArchiveNesting, NestingStopsAtItsDepthWithAWarningAndTheDeepestArchiveKeeps
   EXPECT_EQ(fits.messages, "");
 }
 
-TEST(ArchiveNesting, A7zInsideAnotherArchiveKeepsItsRowWithAWarning) {
+TEST(ArchiveNesting, A7zInsideAnotherArchiveIsReadInMemoryAndALargerOneKeepsItsRow) {
   const std::string sevenZip = writeArchive(FixtureFormat::sevenZip, {{"A.TXT", 10, kDay}});
-  const WalkRun run =
-      listBytes(writeArchive(FixtureFormat::tarGz, {memberHolding("OLD.7Z", sevenZip, kDay)}));
+  const std::string tar =
+      writeArchive(FixtureFormat::tarGz, {memberHolding("OLD.7Z", sevenZip, kDay)});
+  const WalkRun run = listBytes(tar);
   EXPECT_EQ(headingsAndRows(run.listing),
+            (std::vector<std::string>{"Directory of C:\\D\\A.ZIP\\OLD.7Z",
+                                      "A.TXT               10 05-17-92   8:30a"}));
+  EXPECT_EQ(run.messages, "");
+  ArchiveSettings small = openingNested();
+  small.mostHeldInMemory = sevenZip.size() - 1;
+  const WalkRun larger = listBytes(tar, small);
+  EXPECT_EQ(headingsAndRows(larger.listing),
             (std::vector<std::string>{"Directory of C:\\D\\A.ZIP",
                                       rowStart("OLD.7Z", sevenZip.size()) + " 05-17-92   8:30a"}));
-  EXPECT_EQ(run.messages,
+  EXPECT_EQ(larger.messages,
             "morvantic-list: listed as a file '/d/A.ZIP/OLD.7Z': a 7z or self-extracting archive "
-            "cannot be read inside another archive\n");
+            "inside another archive is read up to " +
+                std::to_string(small.mostHeldInMemory) + " bytes\n");
+}
+
+TEST(ArchiveNesting, TheBudgetGrowsWithTheFileSoThatOnlyAStreamOfABombsRatioIsStopped) {
+  ArchiveSettings settings = openingNested();
+  settings.leastBudget = 8 << 20;
+  // 32 MB of a repeated pattern compress to 1 : 1,000 in gzip: within 1,100 bytes a byte.
+  const std::string deflated =
+      writeArchive(FixtureFormat::tarGz, {{"BIG.DAT", 32'000'000, kDay}, {"AFTER.TXT", 1, kDay}});
+  const WalkRun listed = listBytes(deflated, settings);
+  EXPECT_NE(listed.listing.find("AFTER.TXT"), std::string::npos) << listed.messages;
+  EXPECT_EQ(listed.messages, "");
+  // 64 MiB of zeros in bzip2 are a few hundred bytes: the least budget stops it.
+  std::vector<FixtureMember> zeros = {{"ZEROS.BIN", 0, kDay}, {"AFTER.TXT", 1, kDay}};
+  zeros[0].data = std::string(64 << 20, '\0');
+  const std::string bomb = writeArchive(FixtureFormat::tarBz2, zeros);
+  ASSERT_LT(bomb.size(), 16384u);  // the writer pads its last block
+  const WalkRun stopped = listBytes(bomb, settings);
+  EXPECT_EQ(stopped.listing.find("AFTER.TXT"), std::string::npos) << stopped.listing;
+  const std::uint64_t budget = std::max<std::uint64_t>(8 << 20, bomb.size() * 1100);
+  EXPECT_EQ(stopped.messages,
+            "morvantic-list: left out '/d/A.ZIP/ZEROS.BIN': 67108864 bytes, more than the "
+            "33,553,919 that a listing row can hold\n"
+            "morvantic-list: stopped listing '/d/A.ZIP': it and the archives inside it would "
+            "decompress to more than " +
+                std::to_string(budget) + " bytes\n");
 }
 
 TEST(ArchiveNesting, DecompressingStopsAtTheBudgetWithAWarning) {
@@ -90,7 +126,8 @@ TEST(ArchiveNesting, DecompressingStopsAtTheBudgetWithAWarning) {
   const std::string bomb =
       writeArchive(FixtureFormat::tarGz, {{"BIG.DAT", 32'000'000, kDay}, {"AFTER.TXT", 1, kDay}});
   ArchiveSettings settings = openingNested();
-  settings.budget = 8 << 20;
+  settings.leastBudget = 8 << 20;
+  settings.budgetPerByte = 0;
   const WalkRun run = listBytes(bomb, settings);
   EXPECT_EQ(run.outcome, ArchiveOutcome::listed);
   EXPECT_EQ(run.listing.find("AFTER.TXT"), std::string::npos) << run.listing;
@@ -111,7 +148,7 @@ TEST(ArchiveNesting, DecompressingStopsAtTheBudgetWithAWarning) {
 namespace morvantic::list {
 namespace {
 
-TEST(ArchiveNesting, ASelfExtractingZipIsReadOnDiskAndKeepsItsRowInsideAnotherArchive) {
+TEST(ArchiveNesting, ASelfExtractingZipIsReadOnDiskAndInMemoryInsideAnotherArchive) {
   // A program stub before the ZIP, as a self-extracting archive has it.
   const std::string stub = "MZ" + std::string(4094, '\x90');
   const std::string program =
@@ -126,14 +163,38 @@ TEST(ArchiveNesting, ASelfExtractingZipIsReadOnDiskAndKeepsItsRowInsideAnotherAr
   const WalkRun inside =
       listBytes(writeArchive(FixtureFormat::tarGz, {memberHolding("SETUP.EXE", program, when),
                                                     memberHolding("PLAIN.EXE", stub, when)}));
-  EXPECT_EQ(headingsAndRows(inside.listing),
-            (std::vector<std::string>{"Directory of C:\\D\\A.ZIP",
-                                      rowStart("SETUP.EXE", program.size()) + " 01-02-93   3:04a",
-                                      rowStart("PLAIN.EXE", stub.size()) + " 01-02-93   3:04a"}));
+  EXPECT_EQ(
+      headingsAndRows(inside.listing),
+      (std::vector<std::string>{
+          "Directory of C:\\D\\A.ZIP\\SETUP.EXE", "GAME.EXE          1234 05-17-92   8:30a",
+          "Directory of C:\\D\\A.ZIP", rowStart("PLAIN.EXE", stub.size()) + " 01-02-93   3:04a"}));
   // The program without an archive in it is a program, without a word.
-  EXPECT_EQ(inside.messages,
-            "morvantic-list: listed as a file '/d/A.ZIP/SETUP.EXE': a 7z or self-extracting "
-            "archive cannot be read inside another archive\n");
+  EXPECT_EQ(inside.messages, "");
+}
+
+}  // namespace
+}  // namespace morvantic::list
+
+namespace morvantic::list {
+namespace {
+
+TEST(ArchiveNesting, MembersTooLargeForARowAreNamedAFewTimesAndTheRestCountedOnce) {
+  const std::time_t when = utc(1992, 5, 17, 8, 30);
+  const std::string inner =
+      writeArchive(FixtureFormat::zip, {{"HUGE.DAT", kFirstSizeTooLarge, when}});
+  std::vector<FixtureMember> copies;
+  for (const char* name : {"A.ZIP", "B.ZIP", "C.ZIP", "D.ZIP", "E.ZIP", "F.ZIP"})
+    copies.push_back(memberHolding(name, inner, when));
+  const WalkRun run = listBytes(writeArchive(FixtureFormat::zip, copies));
+  std::string expected;
+  for (const char* name : {"A.ZIP", "B.ZIP", "C.ZIP", "D.ZIP"})
+    expected += std::string("morvantic-list: left out '/d/A.ZIP/") + name +
+                "/HUGE.DAT': 33553920 bytes, more than the 33,553,919 that a listing row can "
+                "hold\n";
+  expected +=
+      "morvantic-list: left out '/d/A.ZIP': 2 more member(s), each more than the 33,553,919 "
+      "bytes that a listing row can hold\n";
+  EXPECT_EQ(run.messages, expected);
 }
 
 }  // namespace

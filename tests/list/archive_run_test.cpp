@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "list/archive_fixtures.h"
 #include "list/lister_harness.h"
+#include "list/listing_lines.h"
 #include "support/host_tools.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -223,6 +225,58 @@ TEST(ArchiveRun, AMemberCutShortIsListedWithTheSizeItsHeaderStoresAndExitsWithSt
     EXPECT_NE(run.out.find(row), std::string::npos) << row << run.out;
   EXPECT_EQ(run.out.find("DISK3.DAT"), std::string::npos) << run.out;
   EXPECT_EQ(readReport(reportOn(run.out)).grandTotal.files, 2) << run.out;
+}
+
+}  // namespace
+}  // namespace morvantic::list
+
+namespace morvantic::list {
+namespace {
+
+// The headings and row names of a listing, each heading with its start `prefix` cut off,
+// sorted: what a folder tree and an image of it must both say.
+std::vector<std::string> headingsAndNamesBelow(const std::string& listing,
+                                               const std::string& prefix) {
+  std::vector<std::string> lines;
+  std::string heading;
+  for (const std::string& line : crlfLinesOf(listing)) {
+    // A heading that the analysis would read as a file is moved right, behind blanks.
+    const std::size_t form = line.find_first_not_of(' ', 12);
+    if (line.rfind("Directory of ", 0) == 0 && line.compare(form, prefix.size(), prefix) == 0) {
+      heading = line.substr(form + prefix.size());
+      lines.push_back(heading);
+    } else if (line.size() == 39) {
+      lines.push_back(heading + " | " + line.substr(0, 22));
+    }
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+TEST(ArchiveRun, AFolderTreeAndItsImageGiveTheSameHeadingsRowsAndEmptyFolders) {
+  TempFolder scratch;
+  const std::string tree = scratch.at("tree");
+  const std::time_t when = midMonth(1993, 4);
+  const std::string games = writeArchive(FixtureFormat::zip, {{"PLAY.EXE", 700, when}});
+  makeFile(tree + "/DOCS/notes.txt", 300, when);
+  std::filesystem::create_directories(tree + "/EMPTY");
+  std::ofstream(tree + "/games.v2.zip", std::ios::binary) << games;
+  const std::string image = scratch.write(
+      "TREE.ISO",
+      writeArchive(FixtureFormat::iso9660, {folderMember("EMPTY/", when),
+                                            {"DOCS/notes.txt", 300, when},
+                                            memberHolding("games.v2.zip", games, when)}));
+  const ListerRun folders = runListerBinary({"-r", "-a", tree}, scratch.path());
+  const ListerRun inImage = runListerBinary({"-a", image}, scratch.path());
+  const std::string treeForm = driveFormOf(std::filesystem::canonical(tree).string());
+  const std::string imageForm = archiveFormOf(std::filesystem::canonical(image).string());
+  const std::vector<std::string> expected = {"\\DOCS", "\\DOCS | NOTES.TXT          300", "\\EMPTY",
+                                             "\\GAMESV2.ZIP",
+                                             "\\GAMESV2.ZIP | PLAY.EXE           700"};
+  EXPECT_EQ(headingsAndNamesBelow(folders.out, treeForm), expected) << folders.out;
+  EXPECT_EQ(headingsAndNamesBelow(inImage.out, imageForm), expected) << inImage.out;
+  EXPECT_EQ(folders.err, "");
+  EXPECT_EQ(inImage.err, "");
 }
 
 }  // namespace

@@ -95,26 +95,79 @@ TEST(ArchiveWalk, FilesThatNoListedFormatReadsAreNoArchives) {
   }
 }
 
-TEST(ArchiveWalk, NamesAreDecodedSoThatRowsHoldTheirCodePage437Bytes) {
-  const std::string row = "\r\n" + rowStart("CAF\x90.TXT", 1) + " ";
-  // A name marked as UTF-8: the row holds the code page's capital of its small letter.
-  const WalkRun flagged =
-      listBytes(writeArchive(FixtureFormat::zip, {{"caf\xc3\xa9.txt", 1, utc(1991, 1, 1, 10, 0)}},
-                             "zip:hdrcharset=UTF-8"));
-  EXPECT_NE(flagged.listing.find(row), std::string::npos) << flagged.listing;
+// A ZIP of one member named so (flagged as UTF-8 by libarchive's writer where the name is not
+// ASCII), with the name's bytes then replaced by `stored` and the host that made it set.
+std::string zipNamed(const std::string& written, const std::string& stored, bool flagged,
+                     unsigned char host) {
+  std::string bytes = writeArchive(FixtureFormat::zip, {{written, 1, utc(1991, 1, 1, 10, 0)}},
+                                   flagged ? "zip:hdrcharset=UTF-8" : nullptr);
+  for (std::size_t at = bytes.find(written); at != std::string::npos;
+       at = bytes.find(written, at + 1))
+    bytes.replace(at, written.size(), stored);
+  const std::size_t central = bytes.find("PK\x01\x02");
+  bytes[central + 5] = static_cast<char>(host);
+  if (!flagged) {
+    bytes[central + 9] = static_cast<char>(bytes[central + 9] & ~0x08);
+    const std::size_t local = bytes.find("PK\x03\x04");
+    bytes[local + 7] = static_cast<char>(bytes[local + 7] & ~0x08);
+  }
+  return bytes;
+}
+
+TEST(ArchiveWalk, NamesAreReadByTheirFlagAndHostSoThatRowsHoldTheirCodePage437Bytes) {
+  constexpr unsigned char kCodePageHost = 0;
+  constexpr unsigned char kUnix = 3;
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* row;        // read seekably, from the central directory
+    const char* streamRow;  // read as a stream inside another archive, where no host is known
+  } cases[] = {
+      {"flagged UTF-8", zipNamed("caf\xc3\xa9.txt", "caf\xc3\xa9.txt", true, kUnix), "CAF\x90.TXT",
+       "CAF\x90.TXT"},
+      {"flagged but code page 437",
+       zipNamed("caf\xc3\xa9.gif", "caf\x82\xe9.gif", true, kCodePageHost), "CAF\x90\xe9.GIF",
+       nullptr},
+      {"unflagged UTF-8 from Unix", zipNamed("cafe_.txt", "caf\xc3\xa9.txt", false, kUnix),
+       "CAF\x90.TXT", "CAF\x90.TXT"},
+      {"unflagged UTF-8 bytes from a code page host",
+       zipNamed("cafe_.txt", "caf\xc3\xa9.txt", false, kCodePageHost), "CAF\xc3\xa9.TXT",
+       "CAF\x90.TXT"},
+      {"unflagged code page 437 from Unix", zipNamed("cafe.txt", "caf\x82.txt", false, kUnix),
+       "CAF\x90.TXT", "CAF\x90.TXT"},
+  };
+  for (const auto& c : cases) {
+    const WalkRun run = listBytes(c.bytes);
+    EXPECT_NE(run.listing.find("\r\n" + rowStart(c.row, 1) + " "), std::string::npos)
+        << c.what << "\n"
+        << run.listing;
+    EXPECT_EQ(run.messages, "") << c.what;
+    if (c.streamRow == nullptr) continue;
+    const WalkRun nested = listBytes(
+        writeArchive(FixtureFormat::tarGz, {memberHolding("IN.ZIP", c.bytes, utc(1991, 1, 1))}));
+    EXPECT_NE(nested.listing.find("\r\n" + rowStart(c.streamRow, 1) + " "), std::string::npos)
+        << c.what << "\n"
+        << nested.listing;
+  }
+}
+
+TEST(ArchiveWalk, InfoZipsUnflaggedNamesFromUnixAreReadAsTheirBytesSay) {
   // Info-ZIP stores a name's bytes as they are, without the flag: byte 0x82 is code page 437's
-  // small e with acute. (A UTF-8 name without the flag is read as code page 437 too, and its
-  // row holds the name's own bytes.)
+  // small e with acute, and a UTF-8 name is UTF-8. Both rows hold code page 437's capital.
   TempFolder scratch;
   const std::string files = scratch.at("files");
   std::filesystem::create_directories(files);
   std::ofstream(files + "/caf\x82.txt") << "x";
-  const std::optional<int> made =
-      runTool({"zip", "-X", "-q", scratch.at("NAMES.ZIP"), "caf\x82.txt"}, files);
+  std::ofstream(files + "/r\xc3\xa9sum\xc3\xa9.txt") << "x";
+  const std::optional<int> made = runTool(
+      {"zip", "-X", "-q", scratch.at("NAMES.ZIP"), "caf\x82.txt", "r\xc3\xa9sum\xc3\xa9.txt"},
+      files);
   if (!made) GTEST_SKIP() << "Info-ZIP's zip is not installed";
   ASSERT_EQ(*made, 0);
   const WalkRun raw = listBytes(scratch.read("NAMES.ZIP"));
-  EXPECT_NE(raw.listing.find(row), std::string::npos) << raw.listing;
+  for (const char* row : {"CAF\x90.TXT", "R\x90SUM\x90.TXT"})
+    EXPECT_NE(raw.listing.find("\r\n" + rowStart(row, 1) + " "), std::string::npos) << row << "\n"
+                                                                                    << raw.listing;
 }
 
 }  // namespace

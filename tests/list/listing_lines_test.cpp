@@ -107,6 +107,28 @@ TEST(ListingFolderName, IsTheDriveFormOfTheHostPath) {
   EXPECT_EQ(subfolderForm("C:\\A", "letters.1993"), "C:\\A\\LETTERS.199");
 }
 
+TEST(ListingFolderName, AnArchivesPartTakesTheFormOfItsRowAndItsFoldersTheirOwn) {
+  const struct {
+    const char* folderForm;
+    const char* hostName;
+    const char* form;
+  } inFolder[] = {
+      {"C:\\A", "games.v2.zip", "C:\\A\\GAMESV2.ZIP"},
+      {"C:\\", "cd image.iso", "C:\\CDIMAGE.ISO"},
+      {"C:\\A\\", "disk1.zip", "C:\\A\\DISK1.ZIP"},
+  };
+  for (const auto& c : inFolder)
+    EXPECT_EQ(archiveFormOf(c.folderForm, c.hostName), c.form) << c.hostName;
+  const struct {
+    const char* hostPath;
+    const char* form;
+  } named[] = {
+      {"/srv/games.v2/games.v2.zip", "C:\\SRV\\GAMES.V2\\GAMESV2.ZIP"},
+      {"/games.v2.zip", "C:\\GAMESV2.ZIP"},
+  };
+  for (const auto& c : named) EXPECT_EQ(archiveFormOf(c.hostPath), c.form) << c.hostPath;
+}
+
 TEST(ListingHeading, KeepsThePlainFormWhereTheAnalysisReadsNoFile) {
   for (const char* form :
        {"C:\\", "C:\\DISKS", "C:\\DISKS\\1993\\12\\GAMES\\DOOM", "C:\\A.B\\C.D"}) {

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "list/archive_budget.h"
+#include "list/archive_reader.h"
+#include "list/list_messages.h"
+#include "list/nested_source.h"
+#include "list/zip_member_start.h"
+
+namespace morvantic::list {
+
+// Whether the first bytes of the outer ZIP's current member, read from the ZIP on disk beside
+// libarchive, say that it can be no archive. False where they cannot be read so (the member
+// has no entry in the table, or another method): libarchive reads them then.
+bool cannotBeArchive(const ArchiveReader& outer, ZipMemberStart& starts);
+
+// The outer reader's current member opened as an archive: read as a stream, or held whole in
+// memory where it needs its end before its start (a 7z, a self-extractor).
+class NestedArchive {
+ public:
+  // `memberSize` is the size the outer table gives, or -1.
+  NestedArchive(ArchiveReader& outer, DecompressionBudget& budget, std::int64_t memberSize);
+  NestedArchive(const NestedArchive&) = delete;
+  NestedArchive& operator=(const NestedArchive&) = delete;
+
+  // Sniffs the member's first bytes and, where they say it may be an archive, opens it. The
+  // reasons it cannot be are warned of where they are worth a word, naming it
+  // `archivePath/memberPath`: its data cannot be read, or it is a 7z or self-extractor larger
+  // than `mostHeldInMemory`. Call once.
+  Opening open(ListMessages& messages, std::size_t mostHeldInMemory, std::string_view archivePath,
+               std::string_view memberPath);
+  // The reader of the archive that open found.
+  ArchiveReader& reader() { return *reader_; }
+
+ private:
+  Opening openOrWarn(ArchiveReader& reader);
+  void warn(std::string_view what, std::string_view why);
+
+  DecompressionBudget& budget_;
+  std::int64_t memberSize_;
+  MemberStream stream_;
+  MemberInMemory memory_;
+  ArchiveReader streamed_;
+  ArchiveReader held_;
+  ArchiveReader* reader_ = &streamed_;
+  ListMessages* messages_ = nullptr;
+  std::string_view archivePath_;
+  std::string_view memberPath_;
+};
+
+}  // namespace morvantic::list

@@ -1,0 +1,205 @@
+#include "list/zip_end_record.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "list/archive_walk_harness.h"
+#include "list/disk_source.h"
+
+namespace morvantic::list {
+namespace {
+
+const std::time_t kDay = utc(1995, 8, 24, 9, 30);
+
+// Bytes that do not compress, so that a cut lands inside the member it is meant for.
+std::string noise(std::size_t size, unsigned seed) {
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+  return bytes;
+}
+
+void appendField(std::string& bytes, std::uint32_t value, int length) {
+  for (int i = 0; i < length; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A ZIP of the members stored as they are, with their sizes in their local headers, written
+// here: libarchive's writer leaves the sizes out of the local headers from 3.7 on, and a stored
+// member without them cannot be read by its local headers alone.
+std::string storedZip(const std::vector<std::pair<std::string, std::string>>& members) {
+  constexpr std::uint32_t kTime = (9 << 11) | (30 << 5);
+  constexpr std::uint32_t kDate = ((1995 - 1980) << 9) | (8 << 5) | 24;
+  std::string bytes;
+  std::string directory;
+  for (const auto& [name, data] : members) {
+    const auto crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    const auto size = static_cast<std::uint32_t>(data.size());
+    const auto offset = static_cast<std::uint32_t>(bytes.size());
+    bytes += "PK\x03\x04";
+    for (const auto& [value, length] : {std::pair{20u, 2},
+                                        {0u, 2},
+                                        {0u, 2},
+                                        {kTime, 2},
+                                        {kDate, 2},
+                                        {crc, 4},
+                                        {size, 4},
+                                        {size, 4},
+                                        {static_cast<std::uint32_t>(name.size()), 2},
+                                        {0u, 2}})
+      appendField(bytes, value, length);
+    bytes += name + data;
+    directory += "PK\x01\x02";
+    for (const auto& [value, length] : {std::pair{(3u << 8) | 20u, 2},
+                                        {20u, 2},
+                                        {0u, 2},
+                                        {0u, 2},
+                                        {kTime, 2},
+                                        {kDate, 2},
+                                        {crc, 4},
+                                        {size, 4},
+                                        {size, 4},
+                                        {static_cast<std::uint32_t>(name.size()), 2},
+                                        {0u, 2},
+                                        {0u, 2},
+                                        {0u, 2},
+                                        {0u, 2},
+                                        {0u, 4},
+                                        {offset, 4}})
+      appendField(directory, value, length);
+    directory += name;
+  }
+  const auto count = static_cast<std::uint32_t>(members.size());
+  const auto directoryOffset = static_cast<std::uint32_t>(bytes.size());
+  bytes += directory + "PK\x05\x06";
+  for (const auto& [value, length] : {std::pair{0u, 2},
+                                      {0u, 2},
+                                      {count, 2},
+                                      {count, 2},
+                                      {static_cast<std::uint32_t>(directory.size()), 4},
+                                      {directoryOffset, 4},
+                                      {0u, 2}})
+    appendField(bytes, value, length);
+  return bytes;
+}
+
+// A ZIP whose members are stored as they are: a text, a ZIP (of its own end record) and a
+// text after it.
+std::string zipHoldingAStoredZip() {
+  const std::string inner =
+      storedZip({{"SETUP.EXE", noise(3000, 1)}, {"GAME.DAT", noise(2000, 2)}});
+  return storedZip(
+      {{"README.TXT", noise(4000, 3)}, {"INNER.ZIP", inner}, {"LAST.TXT", noise(1500, 4)}});
+}
+
+ZipEndCheck checked(const std::string& bytes) {
+  const int descriptor = memoryFile(bytes);
+  DiskSource source(descriptor);
+  const ZipEndCheck check = checkZipEnd(source, source.fileSize());
+  ::close(descriptor);
+  return check;
+}
+
+// The rows of the listing with the heading each stands under, the heading's start `prefix`
+// cut off, so that listings of one archive in different places compare.
+std::vector<std::string> rowsBelow(const std::string& listing, const std::string& prefix) {
+  std::vector<std::string> rows;
+  std::string heading;
+  for (const std::string& line : headingsAndRows(listing)) {
+    if (line.rfind("Directory of ", 0) == 0)
+      heading = line.substr(std::string("Directory of ").size() + prefix.size());
+    else
+      rows.push_back(heading + " | " + line.substr(0, 12));
+  }
+  return rows;
+}
+
+TEST(ZipEndRecord, AZipCutShortIsNeverListedAsTheZipItHoldsAndListsAlikeOnDiskAndInAnImage) {
+  const std::string whole = zipHoldingAStoredZip();
+  const std::set<std::string> outerRows = {" | README.TXT  ", " | INNER.ZIP   ", " | LAST.TXT    "};
+  for (std::size_t cut = 200; cut < whole.size(); cut += 173) {
+    const std::string bytes = whole.substr(0, cut);
+    const WalkRun plain = listBytes(bytes, openingNested(false));
+    for (const std::string& row : rowsBelow(plain.listing, "C:\\D\\A.ZIP"))
+      EXPECT_EQ(outerRows.count(row), 1u) << "cut at " << cut << ": " << row;
+    EXPECT_NE(plain.messages, "") << "cut at " << cut;
+    // Inside an image, the same file is read as a stream, by its local headers.
+    const WalkRun onDisk = listBytes(bytes);
+    const WalkRun inImage =
+        listBytes(writeArchive(FixtureFormat::iso9660, {memberHolding("CUT.ZIP", bytes, kDay)}));
+    EXPECT_EQ(rowsBelow(onDisk.listing, "C:\\D\\A.ZIP"),
+              rowsBelow(inImage.listing, "C:\\D\\A.ZIP\\CUT.ZIP"))
+        << "cut at " << cut << "\n"
+        << onDisk.listing << inImage.listing;
+  }
+  EXPECT_TRUE(checked(whole).fits);
+  const WalkRun run = listBytes(whole, openingNested(false));
+  EXPECT_EQ(run.messages, "");
+  EXPECT_EQ(rowsBelow(run.listing, "C:\\D\\A.ZIP").size(), 3u);
+}
+
+// The end record's fields: the members on this disk at 8, in all at 10, the directory's size
+// at 12 and its offset at 16.
+std::string withEndField(std::string bytes, std::size_t at, std::size_t length,
+                         std::uint64_t value) {
+  const std::size_t record = bytes.rfind("PK\x05\x06");
+  for (std::size_t i = 0; i < length; ++i)
+    bytes[record + at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+TEST(ZipEndRecord, ADamagedEndRecordIsReportedAndTheMembersListedByTheirLocalHeaders) {
+  const std::string whole = zipHoldingAStoredZip();
+  const std::size_t directory = whole.find("PK\x01\x02");
+  // Without a ZIP inside, whose end record would be found.
+  std::string plain = whole;
+  for (std::size_t at = plain.find("PK\x05\x06"); at < plain.rfind("PK\x05\x06");
+       at = plain.find("PK\x05\x06", at + 1))
+    plain[at + 3] = 'x';
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* why;
+  } cases[] = {
+      {"a claimed count of 65,535", withEndField(withEndField(whole, 8, 2, 0xFFFF), 10, 2, 0xFFFF),
+       "its end record claims 65535 members or a directory past 4 GiB, and there is no ZIP64 "
+       "record to hold them"},
+      {"more members than the directory holds", withEndField(whole, 10, 2, 900),
+       "its end record claims 900 members, more than its central directory can hold"},
+      {"the directory's offset moved", withEndField(whole, 16, 4, directory - 100),
+       "its end record does not point at its central directory: it may be cut short, and the "
+       "record found be a member's"},
+      {"no end record", plain.substr(0, plain.size() - 22),
+       "it has no end record: it may be cut short"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(checked(c.bytes).why, c.why) << c.what;
+    const WalkRun run = listBytes(c.bytes, openingNested(false));
+    EXPECT_EQ(run.outcome, ArchiveOutcome::listed) << c.what << ": " << run.why;
+    EXPECT_EQ(rowsBelow(run.listing, "C:\\D\\A.ZIP").size(), 3u) << c.what << "\n" << run.listing;
+    EXPECT_EQ(
+        run.messages,
+        std::string("morvantic-list: listed by its local headers '/d/A.ZIP': ") + c.why + "\n")
+        << c.what;
+  }
+}
+
+TEST(ZipEndRecord, ARealZip64ArchiveFitsAndIsListedWhole) {
+  std::vector<FixtureMember> members;
+  for (int i = 0; i < 65536; ++i) members.emplace_back("F" + std::to_string(i), 0, kDay);
+  const std::string bytes = writeArchive(FixtureFormat::zip, members);
+  ASSERT_NE(bytes.find("PK\x06\x06"), std::string::npos) << "the writer made no ZIP64 record";
+  EXPECT_TRUE(checked(bytes).fits) << checked(bytes).why;
+  const WalkRun run = listBytes(bytes, openingNested(false));
+  EXPECT_EQ(run.messages, "");
+  EXPECT_NE(run.listing.find("    65536 file(s)          0 bytes"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace morvantic::list
