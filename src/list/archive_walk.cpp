@@ -10,6 +10,7 @@
 #include "list/archive_reader.h"
 #include "list/disk_source.h"
 #include "list/listing_lines.h"
+#include "list/member_image.h"
 #include "list/member_opening.h"
 #include "list/row_date.h"
 #include "list/zip_end_record.h"
@@ -121,8 +122,17 @@ void writeRow(Walk& walk, Level& level, const MemberHeader& header, const std::s
 // False when the member is to keep its row.
 bool listedMemberAsArchive(Walk& walk, Level& level, const MemberHeader& header,
                            const std::string& folderForm, std::string_view name) {
-  if (level.starts != nullptr && cannotBeArchive(level.reader, *level.starts)) return false;
+  // A disk image is told by its first bytes too: on a ZIP on disk, read from the ZIP itself.
+  const bool fromZip = level.starts != nullptr;
+  const bool mayBeImage = !fromZip || memberMayBeImage(level.reader, *level.starts);
+  if (fromZip && !mayBeImage && cannotBeArchive(level.reader, *level.starts)) return false;
   NestedArchive nested(level.reader, walk.budget, header.size);
+  if (mayBeImage) {
+    const MemberImage image = listMemberImage(nested.stream(), memberPath(level, header.path),
+                                              archiveFormOf(folderForm, name), level.depth + 1,
+                                              walk.settings, walk.budget, walk.runs, walk.messages);
+    if (image != MemberImage::noImage) return image == MemberImage::listed;
+  }
   if (nested.open(walk.messages, walk.settings.mostHeldInMemory, level.hostPath, header.path) !=
       Opening::archive)
     return false;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "list/archive_walk.h"
+#include "list/file_as_folder.h"
 #include "list/folder_entries.h"
 #include "list/listing_lines.h"
 #include "list/row_date.h"
@@ -157,8 +158,8 @@ bool FolderWalk::listedFileAsArchive(int folder, std::string_view name) {
       ::openat(folder, std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat status = {};
   if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  return listArchive(file.get(), pathOf(name), archiveFormOf(form_, name), settings_.archives,
-                     runs_, messages_)
+  return listFileAsFolder(file.get(), pathOf(name), archiveFormOf(form_, name), MetAs::found,
+                          settings_.archives, runs_, messages_)
              .outcome == ArchiveOutcome::listed;
 }
 

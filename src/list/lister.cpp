@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "list/archive_walk.h"
+#include "list/file_as_folder.h"
 #include "list/folder_walk.h"
 #include "list/heading_runs.h"
 #include "list/list_messages.h"
@@ -39,8 +40,8 @@ void listNamedArchive(const std::string& path, const ArchiveSettings& settings, 
     messages.warn("cannot read", path, real.error);
     return;
   }
-  const ArchiveResult result =
-      listArchive(file.get(), path, archiveFormOf(real.path), settings, runs, messages);
+  const ArchiveResult result = listFileAsFolder(file.get(), path, archiveFormOf(real.path),
+                                                MetAs::named, settings, runs, messages);
   if (result.outcome == ArchiveOutcome::notArchive)
     messages.warn("cannot read", path,
                   "it is neither a folder nor an archive or disc image that morvantic-list reads");
@@ -57,6 +58,7 @@ int runLister(const ListOptions& options, int outputDescriptor, int messageDescr
   FolderWalkSettings settings;
   settings.recursive = options.recursive;
   settings.archives.openFound = options.archives;
+  settings.archives.recursive = options.recursive;
   for (const std::string& path : options.paths) {
     if (isRegularFile(path))
       listNamedArchive(path, settings.archives, runs, messages);

@@ -34,6 +34,9 @@ class NestedArchive {
                std::string_view memberPath);
   // The reader of the archive that open found.
   ArchiveReader& reader() { return *reader_; }
+  // The member's stream, whose first bytes may be looked at before open (peek), as the disk
+  // image walk does.
+  MemberStream& stream() { return stream_; }
 
  private:
   Opening openOrWarn(ArchiveReader& reader);

@@ -4,6 +4,30 @@
 
 namespace morvantic::list {
 
+namespace {
+
+bool sizeFits(std::int64_t size, std::string& whyLeftOut) {
+  if (size < 0) {
+    whyLeftOut = "its size cannot be read";
+    return false;
+  }
+  if (size >= kFirstSizeTooLarge) {
+    whyLeftOut =
+        std::to_string(size) + " bytes, more than the 33,553,919 that a listing row can hold";
+    return false;
+  }
+  return true;
+}
+
+bool yearFits(int year, std::string& whyLeftOut) {
+  if (!misreadsAsTabulatedYear(year)) return true;
+  whyLeftOut = "dated " + std::to_string(year) + ", which the analysis would count as 19" +
+               std::to_string(twoDigitYear(year));
+  return false;
+}
+
+}  // namespace
+
 std::optional<RowDate> rowDateOf(const std::tm& local) {
   constexpr int kFirstYear = 1900;
   if (local.tm_year > std::numeric_limits<int>::max() - kFirstYear) return std::nullopt;
@@ -19,26 +43,25 @@ std::optional<RowDate> listedDate(std::time_t modified, std::string& whyLeftOut)
     whyLeftOut = "its date cannot be written";
     return std::nullopt;
   }
-  if (misreadsAsTabulatedYear(date->year)) {
-    whyLeftOut = "dated " + std::to_string(date->year) + ", which the analysis would count as 19" +
-                 std::to_string(twoDigitYear(date->year));
-    return std::nullopt;
-  }
+  if (!yearFits(date->year, whyLeftOut)) return std::nullopt;
   return date;
 }
 
 std::optional<RowDate> rowDateOfFile(std::int64_t size, std::time_t modified,
                                      std::string& whyLeftOut) {
-  if (size < 0) {
-    whyLeftOut = "its size cannot be read";
-    return std::nullopt;
-  }
-  if (size >= kFirstSizeTooLarge) {
-    whyLeftOut =
-        std::to_string(size) + " bytes, more than the 33,553,919 that a listing row can hold";
-    return std::nullopt;
-  }
+  if (!sizeFits(size, whyLeftOut)) return std::nullopt;
   return listedDate(modified, whyLeftOut);
+}
+
+std::optional<RowDate> rowDateOfFile(std::int64_t size, const std::optional<RowDate>& stored,
+                                     std::string& whyLeftOut) {
+  if (!sizeFits(size, whyLeftOut)) return std::nullopt;
+  if (!stored) {
+    whyLeftOut = "its stored date is no date";
+    return std::nullopt;
+  }
+  if (!yearFits(stored->year, whyLeftOut)) return std::nullopt;
+  return stored;
 }
 
 }  // namespace morvantic::list

@@ -26,4 +26,9 @@ std::optional<RowDate> listedDate(std::time_t modified, std::string& whyLeftOut)
 std::optional<RowDate> rowDateOfFile(std::int64_t size, std::time_t modified,
                                      std::string& whyLeftOut);
 
+// The same for a date that the disk stores as a wall-clock time without a zone (FAT), written
+// as stored whatever the zone; none stands for a stored date that is out of its fields' ranges.
+std::optional<RowDate> rowDateOfFile(std::int64_t size, const std::optional<RowDate>& stored,
+                                     std::string& whyLeftOut);
+
 }  // namespace morvantic::list
