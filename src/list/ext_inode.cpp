@@ -1,6 +1,7 @@
 #include "list/ext_inode.h"
 
 #include <array>
+#include <span>
 
 #include "list/tsk_library.h"
 
@@ -11,11 +12,12 @@ namespace {
 constexpr std::uint32_t kInlineDataFlag = 0x10000000;
 constexpr std::uint32_t kSixtyFourBitFeature = 0x80;
 
-template <std::size_t N>
-std::uint64_t little(const std::array<unsigned char, N>& bytes, std::size_t at, int length) {
+// The little-endian number of `length` bytes at `at`; 0 where they do not all lie in the bytes.
+std::uint64_t little(std::span<const unsigned char> bytes, std::size_t at, int length) {
+  const auto count = static_cast<std::size_t>(length);
+  if (at > bytes.size() || count > bytes.size() - at) return 0;
   std::uint64_t value = 0;
-  for (int i = length - 1; i >= 0; --i)
-    value = value << 8 | bytes[at + static_cast<std::size_t>(i)];
+  for (std::size_t i = count; i > 0; --i) value = value << 8 | bytes[at + i - 1];
   return value;
 }
 

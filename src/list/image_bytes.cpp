@@ -13,7 +13,7 @@ DescriptorBytes::DescriptorBytes(int descriptor) : descriptor_(descriptor) {}
 
 std::int64_t DescriptorBytes::size() const {
   if (size_ < 0) {
-    struct stat status {};
+    struct stat status = {};
     size_ = ::fstat(descriptor_, &status) == 0 ? status.st_size : 0;
   }
   return size_;

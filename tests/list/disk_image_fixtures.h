@@ -66,7 +66,7 @@ inline bool runImageTool(const std::vector<std::string>& words, const std::strin
   if (!path) return false;
   copies[0] = *path;
   const std::string inputPath = folder + "/.tool-input";
-  { std::ofstream(inputPath, std::ios::binary) << input; }
+  std::ofstream(inputPath, std::ios::binary) << input << std::flush;
   const std::vector<char*> argv = argumentArray(copies);
   const pid_t child = ::fork();
   if (child == 0) {
