@@ -45,10 +45,11 @@ bool waitUntil(Predicate holds, std::chrono::milliseconds deadline) {
 }  // namespace
 
 void PrintTo(const TerminalModes& modes, std::ostream* out) {
-  const auto& [alternateScreen, keyboardStack, modifyOtherKeys, applicationKeypad, privateModes] =
-      modes;
+  const auto& [alternateScreen, keyboardStack, modifyOtherKeys, applicationKeypad, cursorStyle,
+               privateModes] = modes;
   std::ostream& text = *out;
-  text << (alternateScreen ? "alternate screen" : "main screen") << ", keyboard stacks [";
+  text << (alternateScreen ? "alternate screen" : "main screen") << ", cursor style " << cursorStyle
+       << ", keyboard stacks [";
   for (int screen = 0; screen < 2; ++screen) {
     for (int flags : keyboardStack[screen]) text << " " << flags;
     text << (screen == 0 ? " |" : " ]");
@@ -65,6 +66,7 @@ PtyTerminal::PtyTerminal(PtyOptions options) : options_(options) {
   work_ = root_ / "work";
   std::filesystem::create_directory(work_);
   initial_.modifyOtherKeys = options_.emulator == Emulator::Xterm ? options_.userOtherKeys : 0;
+  initial_.cursorStyle = options_.userCursorStyle;
   modes_ = initial_;
 
   const std::string root = shellQuoted(root_.string());
@@ -167,7 +169,8 @@ void PtyTerminal::take(std::string_view bytes) {
     const char kind = sequence_[1];
     if (sequence_.size() == 2) {
       if (kind == '=' || kind == '>') modes_.applicationKeypad = kind == '=';
-      if (kind != '[' && kind != ']' && std::string_view("()*+#%").find(kind) == std::string::npos)
+      if (kind != '[' && kind != ']' && kind != 'P' &&
+          std::string_view("()*+#%").find(kind) == std::string::npos)
         sequence_.clear();
     } else if (kind == '[' && c >= 0x40 && c <= 0x7E) {
       const std::string_view body = std::string_view(sequence_).substr(2, sequence_.size() - 3);
@@ -176,8 +179,11 @@ void PtyTerminal::take(std::string_view bytes) {
         ++parameters;
       controlSequence(body.substr(0, parameters), body.substr(parameters), c);
       sequence_.clear();
+    } else if (kind == 'P' && c == '\\' && sequence_[sequence_.size() - 2] == '\x1b') {
+      settingRequest(std::string_view(sequence_).substr(2, sequence_.size() - 4));
+      sequence_.clear();
     } else if (kind == ']' ? c == '\a' || (c == '\\' && sequence_[sequence_.size() - 2] == '\x1b')
-                           : kind != '[') {
+                           : kind != '[' && kind != 'P') {
       sequence_.clear();
     }
   }
@@ -190,7 +196,14 @@ void PtyTerminal::controlSequence(std::string_view parameters, std::string_view 
   const std::vector<int> numbers = numbersOf(parameters.substr(marker != 0 ? 1 : 0));
   const int first = numbers.empty() ? 0 : numbers[0];
   const bool xterm = options_.emulator == Emulator::Xterm;
-  if (marker == '?' && intermediates.empty() && (final == 'h' || final == 'l')) {
+  const bool st = options_.emulator == Emulator::St;
+  if (intermediates == " " && final == 'q') {
+    modes_.cursorStyle = first;
+  } else if (st && (((final == 'm' || final == 'u') && marker != 0) || intermediates == "$")) {
+    unknown_.push_back("\x1b[" + std::string(parameters) + std::string(intermediates) + final);
+  } else if (st && final == 'c' && marker == 0 && first == 0 && intermediates.empty()) {
+    answer("\x1b[?6c");
+  } else if (marker == '?' && intermediates.empty() && (final == 'h' || final == 'l')) {
     for (const int mode : numbers) {
       if (modes_.privateModes.count(mode) != 0) modes_.privateModes[mode] = final == 'h';
       if (mode == 47 || mode == 1047 || mode == 1049) modes_.alternateScreen = final == 'h';
@@ -211,6 +224,23 @@ void PtyTerminal::controlSequence(std::string_view parameters, std::string_view 
   } else if (final == 'n' && marker == 0 && first == 6) {
     answer("\x1b[1;1R");
   }
+}
+
+// A request of a setting (DECRQSS): the cursor's style is reported, other settings are not
+// known. st takes the request for a string of its own.
+void PtyTerminal::settingRequest(std::string_view request) {
+  if (options_.emulator == Emulator::St) {
+    unknown_.push_back("\x1bP" + std::string(request) + "\x1b\\");
+  } else if (request == "$q q") {
+    answer("\x1bP1$r" + std::to_string(modes_.cursorStyle) + " q\x1b\\");
+  } else {
+    answer("\x1bP0$r\x1b\\");
+  }
+}
+
+std::vector<std::string> PtyTerminal::unknownQuestions() const {
+  std::lock_guard lock(mutex_);
+  return unknown_;
 }
 
 // kitty's keyboard protocol: each screen has a stack of flags; "?" asks for the flags in force.

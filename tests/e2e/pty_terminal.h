@@ -24,6 +24,7 @@ struct TerminalModes {
   std::vector<int> keyboardStack[2];
   int modifyOtherKeys = 0;
   bool applicationKeypad = false;
+  int cursorStyle = 0;  // as "Esc [ n SP q" last set it
   // The private modes of interest (DECSET): cursor keys, wrap, cursor blink and visibility,
   // the meta modes 1034 and 1036, the alternate screens, bracketed paste.
   std::map<int, bool> privateModes = {{1, false},    {7, true},     {12, false},   {25, true},
@@ -35,13 +36,17 @@ struct TerminalModes {
 void PrintTo(const TerminalModes& modes, std::ostream* out);
 
 // What the terminal understands and answers: xterm's modifyOtherKeys and private mode
-// reports, or kitty's keyboard protocol. Both answer the device attributes and the cursor
-// position (as row 1).
-enum class Emulator { Xterm, Kitty };
+// reports, or kitty's keyboard protocol; both report the cursor's style and say they are of
+// the VT220 class or later. st answers nothing but its class, a VT102, and knows none of the
+// questions for kitty's flags, modifyOtherKeys, private modes and settings (it takes some of
+// them for settings of its own). All answer the device attributes and the cursor position (as
+// row 1).
+enum class Emulator { Xterm, Kitty, St };
 
 struct PtyOptions {
   Emulator emulator = Emulator::Xterm;
-  int userOtherKeys = 2;  // the level a user's xterm resources set
+  int userOtherKeys = 2;    // the level a user's xterm resources set
+  int userCursorStyle = 1;  // the cursor's style the user set: a blinking block
 };
 
 // The program running on a pseudo terminal of 80 x 25 whose other end the test holds: every
@@ -66,6 +71,9 @@ class PtyTerminal {
   bool waitForModes(const std::function<bool(const TerminalModes&)>& predicate,
                     std::chrono::milliseconds deadline = 10s) const;
 
+  // The questions the program asked that the terminal does not know (st's), in full.
+  std::vector<std::string> unknownQuestions() const;
+
   int programPid() const;
   // Waits for the shell to say that the program stopped (or ended), and for every byte that the
   // program sent before to have been read, so that the modes are its last.
@@ -82,6 +90,7 @@ class PtyTerminal {
   void privateMode(std::string_view parameters, bool set);
   void keyboardSequence(char marker, int number);
   void answer(const std::string& bytes);
+  void settingRequest(std::string_view request);
 
   PtyOptions options_;
   std::filesystem::path root_;
@@ -92,6 +101,7 @@ class PtyTerminal {
   mutable std::mutex mutex_;
   TerminalModes modes_;
   std::string sequence_;  // an escape sequence not yet complete
+  std::vector<std::string> unknown_;
   std::thread reader_;
 };
 

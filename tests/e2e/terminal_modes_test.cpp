@@ -17,6 +17,8 @@ bool keysAsked(Emulator emulator, const TerminalModes& modes) {
   if (!modes.alternateScreen) return false;
   if (emulator == Emulator::Kitty)
     return modes.keyboardStack[1] == std::vector<int>{1} && modes.keyboardStack[0].empty();
+  // st is asked nothing it does not know; the form's underline cursor shows it was drawn.
+  if (emulator == Emulator::St) return modes.cursorStyle == 4;
   return modes.modifyOtherKeys == 1 && modes.privateModes.at(1036);
 }
 
@@ -28,14 +30,20 @@ struct Kind {
   const char* ctrlC;
   const char* ctrlBackslash;
   const char* ctrlZ;
+  // The cursor's style the user has, which the program gives back: what the terminal reports
+  // when asked (a blinking block, a steady bar), or for st, which does not report it, the
+  // style its description's reset sets.
+  int cursorStyle;
 };
 constexpr Kind kKinds[] = {
-    {"xterm", Emulator::Xterm, "\x03", "\x1c", "\x1a"},
-    {"kitty", Emulator::Kitty, "\x1b[99;5u", "\x1b[92;5u", "\x1b[122;5u"},
+    {"xterm", Emulator::Xterm, "\x03", "\x1c", "\x1a", 1},
+    {"kitty", Emulator::Kitty, "\x1b[99;5u", "\x1b[92;5u", "\x1b[122;5u", 6},
+    {"st", Emulator::St, "\x03", "\x1c", "\x1a", 2},
 };
 
 std::unique_ptr<PtyTerminal> startedOn(const Kind& kind) {
-  auto terminal = std::make_unique<PtyTerminal>(PtyOptions{kind.emulator});
+  auto terminal = std::make_unique<PtyTerminal>(
+      PtyOptions{.emulator = kind.emulator, .userCursorStyle = kind.cursorStyle});
   EXPECT_TRUE(terminal->waitForModes(
       [&](const TerminalModes& modes) { return keysAsked(kind.emulator, modes); }));
   return terminal;
@@ -55,6 +63,7 @@ TEST(EndToEndTerminalModes, AreBackAfterAStopAndAtTheEnd) {
     terminal->type("\x1b[21~");  // F10 with an empty listing name ends the program
     EXPECT_EQ(terminal->waitForExit(), 0);
     EXPECT_EQ(terminal->modes(), terminal->initialModes());
+    EXPECT_EQ(terminal->unknownQuestions(), std::vector<std::string>{});
   }
 }
 
@@ -85,7 +94,35 @@ TEST(EndToEndTerminalModes, AreBackAfterEverySignalThatEndsTheRun) {
       SCOPED_TRACE(std::string(kind.name) + ", " + endings[i].name);
       EXPECT_EQ(terminals[i]->waitForExit(), endings[i].status);
       EXPECT_EQ(terminals[i]->modes(), terminals[i]->initialModes());
+      EXPECT_EQ(terminals[i]->unknownQuestions(), std::vector<std::string>{});
     }
+  }
+}
+
+// Esc and 0 together are F10 whatever form the terminal sends the Esc in: kitty's protocol
+// sends it as a sequence of its own, with the 0 as the character. F10 on the empty form ends
+// the program at once; a 0 typed into the field would leave the form open.
+TEST(EndToEndTerminalModes, EscAndZeroAreF10InEveryFormOfEsc) {
+  const struct {
+    const Kind& kind;
+    const char* keys;
+  } cases[] = {
+      {kKinds[1], "\x1b[27u0"},       // kitty
+      {kKinds[1], "\x1b[27;1u0"},     // kitty, with its modifiers given
+      {kKinds[0], "\x1b[27;1;27~0"},  // xterm's modifyOtherKeys form
+      {kKinds[0],
+       "\x1b"
+       "0"},  // the plain byte
+      {kKinds[2],
+       "\x1b"
+       "0"},  // st
+  };
+  std::vector<std::unique_ptr<PtyTerminal>> terminals;
+  for (const auto& c : cases) terminals.push_back(startedOn(c.kind));
+  for (std::size_t i = 0; i < std::size(cases); ++i) terminals[i]->type(cases[i].keys);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(testing::PrintToString(cases[i].keys));
+    EXPECT_EQ(terminals[i]->waitForExit(), 0);
   }
 }
 

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "e2e/run_steps.h"
-#include "e2e/xterm_window.h"
+#include "e2e/terminal_window.h"
 
 namespace morvantic::e2e {
 namespace {
@@ -11,22 +11,15 @@ namespace {
 constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
-// The colour of a character cell's top left pixel, which no glyph of the screen's covers.
-std::uint32_t cellBackground(const Image& image, int row, int column) {
-  const int width = image.width / 80;
-  const int height = image.height / 25;
-  return image.at((column - 1) * width, (row - 1) * height);
-}
-
 // Whether the picture shows the last screen as the program leaves it: its rows black but the
 // bar of field 3, and the terminal's white below the shell's prompt.
-bool showsTheLastScreen(const Image& image) {
+bool showsTheLastScreen(const TerminalWindow& window, const Image& image) {
   for (int row = 1; row <= 10; ++row)
     for (int column = 1; column <= 80; ++column)
-      if ((cellBackground(image, row, column) == kBlack) == (row == 7 && column == 43))
+      if ((window.cellBackground(image, row, column) == kBlack) == (row == 7 && column == 43))
         return false;
   for (int column = 1; column <= 80; ++column)
-    if (cellBackground(image, 12, column) != kWhite) return false;
+    if (window.cellBackground(image, 12, column) != kWhite) return false;
   return true;
 }
 
@@ -34,7 +27,8 @@ bool showsTheLastScreen(const Image& image) {
 // Shift-Enter and Ctrl-Tab do nothing, Alt-0 ends the form, and the last screen stays black
 // in its rows after the end, as it was while the program ran.
 TEST(EndToEndXterm, TypesCapitalsEndsWithAlt0AndKeepsTheLastScreenInItsColours) {
-  XtermWindow window({"-bg", "white", "-fg", "black", "-xrm", "XTerm*modifyOtherKeys: 2"});
+  TerminalWindow window(
+      {.emulatorOptions = {"-bg", "white", "-fg", "black", "-xrm", "XTerm*modifyOtherKeys: 2"}});
   if (!window.unavailable().empty()) GTEST_SKIP() << window.unavailable();
   copyTestData("small_listing.lst", window.folder(), "SMALL.LST");
   // The keys come once the program has asked xterm for them.
@@ -62,11 +56,11 @@ TEST(EndToEndXterm, TypesCapitalsEndsWithAlt0AndKeepsTheLastScreenInItsColours) 
     ASSERT_TRUE(image) << "xwd gave no picture of 32 bits a pixel";
     ASSERT_EQ(image->width % 80, 0) << image->width;
     ASSERT_EQ(image->height % 25, 0) << image->height;
-  } while (!showsTheLastScreen(*image) && std::chrono::steady_clock::now() < until);
+  } while (!showsTheLastScreen(window, *image) && std::chrono::steady_clock::now() < until);
   int terminalColoured = 0;
   for (int row = 1; row <= 10; ++row)
     for (int column = 1; column <= 80; ++column) {
-      const std::uint32_t shown = cellBackground(*image, row, column);
+      const std::uint32_t shown = window.cellBackground(*image, row, column);
       // Field 3 keeps the bar's white (the terminal's colour 7) at the end.
       if (row == 7 && column == 43) {
         EXPECT_NE(shown, kBlack);
@@ -77,7 +71,8 @@ TEST(EndToEndXterm, TypesCapitalsEndsWithAlt0AndKeepsTheLastScreenInItsColours) 
     }
   EXPECT_EQ(terminalColoured, 0) << "cells of the last screen in the terminal's own colours";
   for (int column = 1; column <= 80; ++column)
-    EXPECT_EQ(cellBackground(*image, 12, column), kWhite) << "below the prompt, column " << column;
+    EXPECT_EQ(window.cellBackground(*image, 12, column), kWhite)
+        << "below the prompt, column " << column;
 }
 
 }  // namespace

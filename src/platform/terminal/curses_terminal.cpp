@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,9 @@ namespace {
 // this is for slow links.
 constexpr int kAnswerWaitMs = 500;
 
+// DECSCUSR's steady block, the cursor of a terminal as it starts in most of them.
+constexpr char kSteadyBlock[] = "\x1b[2 q";
+
 constexpr int kMinimumColumns = 80;
 constexpr int kMinimumRows = 24;
 
@@ -42,8 +46,9 @@ bool startsWith(const char* text, const char* prefix) {
 // Terminals that take "Esc [ n SP q" for the cursor's shape, though their descriptions may
 // not say so. Others ignore the sequence, but it is not sent to them.
 bool takesCursorStyle(const char* term) {
-  for (const char* family : {"xterm", "tmux", "screen", "rxvt", "alacritty", "foot", "kitty",
-                             "wezterm", "vte", "gnome", "konsole", "st-", "contour"})
+  for (const char* family :
+       {"xterm", "tmux", "screen", "rxvt", "alacritty", "foot", "kitty", "wezterm", "vte", "gnome",
+        "konsole", "st-", "contour", "mlterm", "mintty"})
     if (startsWith(term, family)) return true;
   return false;
 }
@@ -197,11 +202,26 @@ int CursesTerminal::shellRowsInUse() noexcept {
 void CursesTerminal::askKeyboardModes() {
   if (!questionsDue_) return;
   questionsDue_ = false;
+  askedAt_ = std::chrono::steady_clock::now();
   writeOut(modes_.questions());
+}
+
+// The terminal is asked for its cursor's style before the program sets one, so the shape
+// waits for the answers, or for the time they may take at most where some never come.
+bool CursesTerminal::shapeMaySet() const {
+  return !modes_.awaitingAnswers() ||
+         std::chrono::steady_clock::now() - askedAt_ > std::chrono::milliseconds(kAnswerWaitMs);
+}
+
+void CursesTerminal::showShape() {
+  if (cursorVisibility_ != 1 || !shapeMaySet()) return;
+  const Shape wanted = last_.cursor.firstLine >= 5 ? Shape::Underline : Shape::Block;
+  if (wanted != shape_) sendShape(wanted);
 }
 
 void CursesTerminal::onReport(const TerminalReport& report) {
   writeOut(modes_.answer(report));
+  if (open_ && havePresented_) showShape();
   input_.decoder().setKittyKeys(modes_.kittyKeys());
   // kitty sends Ctrl-C, Ctrl-\ and Ctrl-Z as keys: they are watched for while the program
   // waits on anything, as the terminal's signals would end any wait.
@@ -211,6 +231,7 @@ void CursesTerminal::onReport(const TerminalReport& report) {
 // The keyboard modes as the terminal had them, before the program leaves its screen. Answers
 // still to come are awaited first, so that none reaches the shell.
 void CursesTerminal::giveKeyboardBack() noexcept {
+  modes_.askNoFurther();
   if (modes_.awaitingAnswers())
     input_.waitUntil([this] { return !modes_.awaitingAnswers(); }, kAnswerWaitMs);
   writeOut(modes_.undo());
@@ -223,25 +244,31 @@ void CursesTerminal::leaveTerminal() noexcept {
   giveKeyboardBack();
   curs_set(1);
   endwin();
-  std::string restore;
+  std::string restore = cursorStyleBack();
+  if (const char* normal = terminfoString("cnorm")) restore += normal;
+  writeOut(restore);
+}
+
+// The cursor's style as the terminal had it: the style it reported where it did, else its
+// description's reset, else the steady block. Never style 0, which is a blinking block in
+// xterm, rxvt and st, and the user's own style only in some other terminals.
+std::string CursesTerminal::cursorStyleBack() const noexcept {
+  const long reported = modes_.cursorStyle();
   switch (shapeStyle_) {
     case ShapeStyle::Terminfo:
-      if (const char* reset = terminfoString("Se"))
-        restore = reset;
-      else
-        restore = "\x1b[0 q";
-      break;
+      if (reported >= 0) return terminfoWithNumber("Ss", static_cast<int>(reported));
+      if (const char* reset = terminfoString("Se")) return reset;
+      return kSteadyBlock;
     case ShapeStyle::Decscusr:
-      restore = "\x1b[0 q";
-      break;
+      if (reported >= 0) return "\x1b[" + std::to_string(reported) + " q";
+      if (const char* reset = terminfoString("Se")) return reset;
+      return kSteadyBlock;
     case ShapeStyle::LinuxConsole:
-      restore = "\x1b[?0c";
-      break;
+      return "\x1b[?0c";
     case ShapeStyle::None:
       break;
   }
-  if (const char* normal = terminfoString("cnorm")) restore += normal;
-  writeOut(restore);
+  return {};
 }
 
 // Ctrl-Z: the terminal is given back as at the end, and the program stops until the shell
@@ -417,10 +444,9 @@ void CursesTerminal::present(const Screen& screen) {
     shape_ = Shape::Unknown;  // showing the cursor may reset its shape (the Linux console does)
   }
   if (everything) shape_ = Shape::Unknown;
-  const Shape wanted = cursor.firstLine >= 5 ? Shape::Underline : Shape::Block;
-  if (wanted != shape_) sendShape(wanted);
-
   if (&screen != &last_) last_ = screen;
+  showShape();
+
   havePresented_ = true;
   repaintAll_ = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <string>
 
 #include "platform/console/screen.h"
@@ -60,13 +61,17 @@ class CursesTerminal : public TerminalBackEnd {
   void handleResize();
   void drawCell(int row, int column, const Cell& cell);
   short pairOf(int foreground, int background);
+  bool shapeMaySet() const;
+  void showShape();
   void sendShape(Shape shape);
+  std::string cursorStyleBack() const noexcept;
   void writeOut(const std::string& bytes) noexcept;
 
   TerminalInput input_{[this](const TerminalReport& report) { onReport(report); }};
   KeyboardModes modes_;
   bool asksKeyboard_ = false;
   bool questionsDue_ = false;
+  std::chrono::steady_clock::time_point askedAt_;
   Screen last_;
   bool havePresented_ = false;
   bool repaintAll_ = true;

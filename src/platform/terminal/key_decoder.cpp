@@ -1,5 +1,6 @@
 #include "platform/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 
@@ -328,9 +329,10 @@ std::optional<TerminalReport> terminalReport(std::string_view parameterBytes,
     return std::nullopt;
   using Kind = TerminalReport::Kind;
   const bool query = parameterBytes[0] == '?';
-  // The device attributes list any number of features.
-  if (query && intermediates.empty() && final == 'c') return TerminalReport{Kind::DeviceAttributes};
   const Parameters p = parseParameters(parameterBytes.substr(1));
+  // The device attributes list any number of features after the terminal's class.
+  if (query && intermediates.empty() && final == 'c')
+    return TerminalReport{Kind::DeviceAttributes, p.value[0]};
   if (!p.plain) return std::nullopt;
   if (query && intermediates.empty() && final == 'u')
     return TerminalReport{Kind::KeyboardFlags, p.value[0]};
@@ -400,15 +402,28 @@ bool startsWith(std::string_view bytes, std::string_view prefix) {
   return bytes.substr(0, prefix.size()) == prefix;
 }
 
-using Sequences = std::vector<std::pair<std::string, std::string>>;
+using Sequences = std::vector<std::pair<std::string, KeyPress>>;
 
 // The sequences that stand for one key each, whatever the terminal's description says, and
 // that the forms with parameters do not read: a new one is a row here.
 const Sequences& fixedSequences() {
+  using namespace Key::Modifier;
   static const Sequences sequences = {
       // The Linux console's F1 to F5.
-      {"\x1b[[A", functionKey(1)}, {"\x1b[[B", functionKey(2)}, {"\x1b[[C", functionKey(3)},
-      {"\x1b[[D", functionKey(4)}, {"\x1b[[E", functionKey(5)},
+      {"\x1b[[A", plain(functionKey(1))},
+      {"\x1b[[B", plain(functionKey(2))},
+      {"\x1b[[C", plain(functionKey(3))},
+      {"\x1b[[D", plain(functionKey(4))},
+      {"\x1b[[E", plain(functionKey(5))},
+      // st's Insert and Delete while the keypad is in its numeric mode, where the program
+      // leaves it, alone and with Shift or Ctrl. Only with a modifier ("Esc [ 1 ; 2 P") is
+      // "Esc [ P" F1, as xterm sends it.
+      {"\x1b[4h", plain(Key::Insert)},
+      {"\x1b[P", plain(Key::Delete)},
+      {"\x1b[4l", {Shift, Key::Insert}},
+      {"\x1b[2K", {Shift, Key::Delete}},
+      {"\x1b[L", {Ctrl, Key::Insert}},
+      {"\x1b[M", {Ctrl, Key::Delete}},
   };
   return sequences;
 }
@@ -431,6 +446,33 @@ bool findSequence(const Sequences& sequences, std::string_view bytes,
 DecodedKey decodeOrdinary(std::string_view bytes, bool burstEnded);
 DecodedKey decodeBuiltIn(std::string_view bytes, bool burstEnded, const Forms& forms);
 
+// The terminal's report of a setting asked for (DECRQSS): "Esc P 1 $ r", the setting as the
+// sequence that sets it would end, and the string terminator "Esc \\". Terminals differ in the
+// digit that says the request was understood, so a setting is read wherever one is given. Only
+// the cursor's style is asked for ("2 SP q"). Nothing: the bytes are no report, as when Alt
+// with P sends "Esc P" alone.
+std::optional<DecodedKey> decodeSettingReport(std::string_view bytes, bool burstEnded) {
+  std::size_t at = 2;
+  while (at < bytes.size() && at < kLongestSequence && bytes[at] >= '0' && bytes[at] <= '9') ++at;
+  const std::string_view introducer = bytes.substr(at, 2);
+  if (std::string_view("$r").substr(0, introducer.size()) != introducer) return std::nullopt;
+  if (introducer.size() < 2) return burstEnded ? std::nullopt : std::optional(kIncomplete);
+  const std::size_t body = at + 2;
+  const std::size_t end = bytes.substr(0, kLongestSequence).find("\x1b\\", body);
+  if (end == std::string_view::npos) {
+    if (bytes.size() < kLongestSequence && !burstEnded) return kIncomplete;
+    return DecodedKey{std::min(bytes.size(), kLongestSequence), {}};
+  }
+  DecodedKey decoded{end + 2, {}};
+  std::string_view setting = bytes.substr(body, end - body);
+  if (setting.size() < 2 || setting.substr(setting.size() - 2) != " q") return decoded;
+  setting.remove_suffix(2);
+  const Parameters p = parseParameters(setting);
+  if (p.plain && p.count <= 1)
+    decoded.report = TerminalReport{TerminalReport::Kind::CursorStyle, p.value[0]};
+  return decoded;
+}
+
 // Esc followed at once by another key: that key with Alt, which this program has no use for.
 // Esc and 0 together is F10, for terminals that keep F10 for their own menu (Alt-0 sends
 // exactly this).
@@ -443,6 +485,9 @@ DecodedKey decodeEscape(std::string_view bytes, bool burstEnded, const Forms& fo
       return decodeSingleShift(bytes, burstEnded);
     case '0':
       return {2, Key::F10};
+    case 'P':
+      if (const auto report = decodeSettingReport(bytes, burstEnded)) return *report;
+      break;
     case kEsc: {
       // A second Esc that starts a sequence is that key with Alt; one alone is an Esc of its
       // own, the first having been pressed alone.
@@ -454,12 +499,12 @@ DecodedKey decodeEscape(std::string_view bytes, bool burstEnded, const Forms& fo
       if (rest.report) return {1, Key::Escape};
       return {1 + rest.length, withModifiers(rest.key, Key::Modifier::Alt)};
     }
-    default: {
-      const DecodedKey rest = decodeOrdinary(bytes.substr(1), burstEnded);
-      if (rest.length == 0) return kIncomplete;
-      return {1 + rest.length, withModifiers(rest.key, Key::Modifier::Alt)};
-    }
+    default:
+      break;
   }
+  const DecodedKey rest = decodeOrdinary(bytes.substr(1), burstEnded);
+  if (rest.length == 0) return kIncomplete;
+  return {1 + rest.length, withModifiers(rest.key, Key::Modifier::Alt)};
 }
 
 // A UTF-8 character becomes its code page 437 byte where there is one.
@@ -505,7 +550,20 @@ void KeyDecoder::addSequence(std::string bytes, std::string key) {
   sequences_.emplace_back(std::move(bytes), std::move(key));
 }
 
+// Esc and 0 together are F10 (decodeEscape), also where the Esc comes as a sequence of its own
+// (kitty's "Esc [ 27 u", the modifyOtherKeys form "Esc [ 27 ; 1 ; 27 ~"): the key after it is
+// awaited as after a plain Esc.
 DecodedKey KeyDecoder::decode(std::string_view bytes, bool burstEnded) const {
+  DecodedKey first = decodeKey(bytes, burstEnded);
+  if (first.key != plain(Key::Escape) || first.length < 2) return first;
+  const std::string_view rest = bytes.substr(first.length);
+  if (rest.empty()) return burstEnded ? first : kIncomplete;
+  const DecodedKey next = decodeKey(rest, burstEnded);
+  if (next.length == 0) return kIncomplete;
+  return next.key == plain("0") ? DecodedKey{first.length + next.length, Key::F10} : first;
+}
+
+DecodedKey KeyDecoder::decodeKey(std::string_view bytes, bool burstEnded) const {
   if (bytes[0] != kEsc) return decodeOrdinary(bytes, burstEnded);
   // The terminal's own sequences come first.
   const Sequences::value_type* longest = nullptr;

@@ -17,7 +17,9 @@ struct TerminalReport {
     KeyboardFlags,     // kitty's keyboard protocol: its flags (first)
     ModifyOtherKeys,   // xterm's modifyOtherKeys: its level (first), -1 when not given
     PrivateMode,       // a private mode (first) and its state (second): 1 set, 2 reset, 0 unknown
-    DeviceAttributes,  // the primary device attributes, which every terminal answers
+    DeviceAttributes,  // the primary device attributes, which every terminal answers: the
+                       // terminal's class (first), 62 and above for a VT220 or later
+    CursorStyle,       // the cursor's style (first), as "Esc [ n SP q" sets it
     CursorPosition,    // the cursor's row (first) and column (second), while asked for
   };
   Kind kind;
@@ -62,11 +64,13 @@ class KeyDecoder {
 
   // Decodes the key at the front of the bytes (not empty). With burstEnded, no more bytes
   // came within the escape delay, so an incomplete sequence is settled: a lone Esc is the
-  // Esc key, anything longer is swallowed.
+  // Esc key, anything longer is swallowed. Esc in any form followed by 0 is F10.
   DecodedKey decode(std::string_view bytes, bool burstEnded) const;
 
  private:
-  std::vector<std::pair<std::string, std::string>> sequences_;
+  DecodedKey decodeKey(std::string_view bytes, bool burstEnded) const;
+
+  std::vector<std::pair<std::string, KeyPress>> sequences_;
   bool kittyKeys_ = false;
   bool cursorReports_ = false;
 };

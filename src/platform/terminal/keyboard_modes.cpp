@@ -5,19 +5,35 @@ namespace morvantic {
 namespace {
 
 constexpr long kMetaSendsEscape = 1036;
+// The device attributes' class of a VT220, the first that has the requests of settings and
+// modes; every terminal that speaks kitty's or xterm's keyboard modes answers one as high.
+constexpr long kVt220Class = 62;
+
+constexpr char kDeviceAttributes[] = "\x1b[c";
+// kitty's flags, xterm's modifyOtherKeys, the state of mode 1036, the cursor's style, and the
+// device attributes once more, which every terminal answers after the others.
+constexpr char kModeQuestions[] = "\x1b[?u\x1b[?4m\x1b[?1036$p\x1bP$q q\x1b\\\x1b[c";
 
 }  // namespace
 
 std::string KeyboardModes::questions() {
-  asked_ = awaiting_ = true;
-  // kitty's flags, xterm's modifyOtherKeys, the state of mode 1036, the device attributes.
-  return "\x1b[?u\x1b[?4m\x1b[?1036$p\x1b[c";
+  stage_ = Stage::Attributes;
+  asksFurther_ = true;
+  cursorStyle_ = -1;
+  return kDeviceAttributes;
 }
 
 std::string KeyboardModes::answer(const TerminalReport& report) {
   using Kind = TerminalReport::Kind;
-  if (report.kind == Kind::DeviceAttributes) awaiting_ = false;
-  if (!asked_) return {};
+  if (report.kind == Kind::DeviceAttributes) {
+    if (stage_ == Stage::Attributes && asksFurther_ && report.first >= kVt220Class) {
+      stage_ = Stage::Modes;
+      return kModeQuestions;
+    }
+    if (stage_ != Stage::NotAsked) stage_ = Stage::Answered;
+    return {};
+  }
+  if (stage_ != Stage::Modes) return {};
   switch (report.kind) {
     case Kind::KeyboardFlags:
       if (kittyPushed_) return {};
@@ -37,6 +53,9 @@ std::string KeyboardModes::answer(const TerminalReport& report) {
       metaSet_ = true;
       userMetaSendsEscape_ = report.second == 1;
       return "\x1b[?1036h";
+    case Kind::CursorStyle:
+      if (report.first >= 0 && report.first <= 6) cursorStyle_ = report.first;
+      return {};
     case Kind::DeviceAttributes:
     case Kind::CursorPosition:  // taken by the terminal input itself
       return {};
@@ -50,7 +69,8 @@ std::string KeyboardModes::undo() {
   if (otherKeysSet_)
     bytes += userOtherKeys_ >= 0 ? "\x1b[>4;" + std::to_string(userOtherKeys_) + "m" : "\x1b[>4m";
   if (metaSet_) bytes += userMetaSendsEscape_ ? "\x1b[?1036h" : "\x1b[?1036l";
-  asked_ = kittyPushed_ = otherKeysSet_ = metaSet_ = false;
+  stage_ = Stage::NotAsked;
+  kittyPushed_ = otherKeysSet_ = metaSet_ = false;
   return bytes;
 }
 

@@ -64,6 +64,52 @@ TEST(KeyDecoder, DecodesTheSequencesOfTheXtermFamilyAndTheLinuxConsole) {
     EXPECT_EQ(decodeBurst(decoder, c.bytes), Keys{c.key}) << testing::PrintToString(c.bytes);
 }
 
+// st sends its own sequences for Insert and Delete while the keypad is in its numeric mode,
+// and what its description lists while it is in application mode.
+TEST(KeyDecoder, DecodesStsInsertAndDeleteInEitherKeypadMode) {
+  using namespace Key::Modifier;
+  const struct {
+    const char* bytes;
+    std::string key;
+  } cases[] = {
+      {"\x1b[4h", Key::Insert},
+      {"\x1b[P", Key::Delete},
+      {"\x1b[4l", Key::modified(Key::Insert, Shift)},
+      {"\x1b[2K", Key::modified(Key::Delete, Shift)},
+      {"\x1b[L", Key::modified(Key::Insert, Ctrl)},
+      {"\x1b[M", Key::modified(Key::Delete, Ctrl)},
+      {"\x1b[2~", Key::Insert},
+      {"\x1b[3~", Key::Delete},
+      {"\x1b[2;5~", Key::modified(Key::Insert, Ctrl)},
+      {"\x1b[3;2~", Key::modified(Key::Delete, Shift)},
+      {"\x1b[1;2P", Key::modified(Key::F1, Shift)},  // with a modifier, xterm's F1
+  };
+  KeyDecoder decoder;
+  for (const auto& c : cases)
+    EXPECT_EQ(decodeBurst(decoder, c.bytes), Keys{c.key}) << testing::PrintToString(c.bytes);
+}
+
+// Esc and 0 together are F10 in every form a terminal sends Esc in; the 0 after an Esc that
+// comes as a sequence is awaited as after a plain Esc.
+TEST(KeyDecoder, TakesEscInEveryFormAndZeroForF10) {
+  const struct {
+    const char* bytes;
+    Keys keys;
+  } cases[] = {
+      {"\x1b[27u0", {Key::F10}},         // kitty
+      {"\x1b[27;1u0", {Key::F10}},       // kitty, its modifiers given
+      {"\x1b[27u\x1b[48u", {Key::F10}},  // kitty, every key as a sequence
+      {"\x1b[27;1;27~0", {Key::F10}},    // modifyOtherKeys
+      {"\x1b[27u", {Key::Escape}},      {"\x1b[27ua", {Key::Escape, "a"}},
+      {"\x1b[27u00", {Key::F10, "0"}},
+  };
+  KeyDecoder decoder;
+  for (const auto& c : cases)
+    EXPECT_EQ(decodeBurst(decoder, c.bytes), c.keys) << testing::PrintToString(c.bytes);
+  for (const char* awaiting : {"\x1b[27u", "\x1b[27;1;27~", "\x1b[27u\x1b[4"})
+    EXPECT_EQ(decoder.decode(awaiting, false).length, 0u) << testing::PrintToString(awaiting);
+}
+
 TEST(KeyDecoder, SwallowsWhatNoKeyOfThisProgramSends) {
   const struct {
     const char* bytes;
@@ -257,8 +303,15 @@ TEST(KeyDecoder, ReadsTheTerminalsAnswersApartFromKeys) {
       {"\x1b[>4m", TerminalReport{Kind::ModifyOtherKeys, -1}},
       {"\x1b[?1036;2$y", TerminalReport{Kind::PrivateMode, 1036, 2}},
       {"\x1b[?1036;0$y", TerminalReport{Kind::PrivateMode, 1036, 0}},
-      {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", TerminalReport{Kind::DeviceAttributes}},
-      {"\x1b[?1;2c", TerminalReport{Kind::DeviceAttributes}},
+      {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", TerminalReport{Kind::DeviceAttributes, 64}},
+      {"\x1b[?1;2c", TerminalReport{Kind::DeviceAttributes, 1}},
+      {"\x1b[?6c", TerminalReport{Kind::DeviceAttributes, 6}},
+      // the cursor's style, and other settings or none, which are no key either
+      {"\x1bP1$r2 q\x1b\\", TerminalReport{Kind::CursorStyle, 2}},
+      {"\x1bP0$r4 q\x1b\\", TerminalReport{Kind::CursorStyle, 4}},
+      {"\x1bP1$r q\x1b\\", TerminalReport{Kind::CursorStyle, 0}},
+      {"\x1bP1$r0;1m\x1b\\", std::nullopt},
+      {"\x1bP0$r\x1b\\", std::nullopt},
       {"\x1b[>1;2m", std::nullopt},  // a setting the program does not ask about
       {"\x1b[1;2c", std::nullopt},   // no private marker: no answer to a question
       {"\x1b[12;5u", std::nullopt},
@@ -273,7 +326,11 @@ TEST(KeyDecoder, ReadsTheTerminalsAnswersApartFromKeys) {
     }
   }
   // An answer split between reads is awaited; one right after an Esc keeps the Esc a key.
-  EXPECT_EQ(decoder.decode("\x1b[?1036;2$", false).length, 0u);
+  for (const char* start : {"\x1b[?1036;2$", "\x1bP", "\x1bP1", "\x1bP1$", "\x1bP1$r2 q\x1b"})
+    EXPECT_EQ(decoder.decode(start, false).length, 0u) << testing::PrintToString(start);
+  // Esc and P alone is Alt-P, which types nothing; a report cut short types nothing either.
+  EXPECT_EQ(decodeBurst(decoder, "\x1bP"), Keys{Key::modified("P", Key::Modifier::Alt)});
+  EXPECT_EQ(decodeBurst(decoder, "\x1bP1$r2 q"), Keys{});
   const DecodedKey esc = decoder.decode("\x1b\x1b[?1u", true);
   EXPECT_EQ(esc.length, 1u);
   EXPECT_EQ(esc.key, KeyPress(Key::Escape));
