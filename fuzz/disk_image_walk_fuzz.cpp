@@ -1,5 +1,5 @@
-// Lists arbitrary bytes as a disk image named on the command line, recursively and with the
-// images inside it opened, and checks that what is written is a well-formed listing (see
+// Lists arbitrary bytes as a disk image named on the command line, with the images inside it
+// opened, and checks that what is written is a well-formed listing (see
 // listing_checks.h) and that no warning carries a control byte of a name.
 //
 // Input: the image's bytes. Seeds are small FAT12, FAT16, ext2 and partitioned images.
@@ -59,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ListMessages warnings(messages);
     ArchiveSettings settings;
     settings.openFound = true;
-    settings.recursive = true;
     settings.leastBudget = std::uint64_t{64} << 20;
     listFileAsFolder(image, "fuzz.img", kImageForm, MetAs::named, settings, runs, warnings);
     output.flush();

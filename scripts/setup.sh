@@ -7,8 +7,10 @@ set -euo pipefail
 
 # libarchive-dev: morvantic-list reads archives and disc images through libarchive; zlib1g-dev:
 # it inflates the first bytes of a ZIP's members itself; libtsk-dev: it reads floppy and
-# hard-disk images through The Sleuth Kit.
-run_packages=(cmake ninja-build g++ libncurses-dev libarchive-dev zlib1g-dev libtsk-dev)
+# hard-disk images through The Sleuth Kit; libseccomp-dev: it reads each archive and image in a
+# child under a seccomp filter.
+run_packages=(cmake ninja-build g++ libncurses-dev libarchive-dev zlib1g-dev libtsk-dev
+  libseccomp-dev)
 # zip: the tests make ZIPs without the UTC field with Info-ZIP's zip; libarchive-tools (bsdtar)
 # and xorriso: the archive bench compares with bsdtar on an image that xorriso makes.
 # build-essential, debhelper, dpkg-dev and lintian: the install check builds the Debian package

@@ -98,6 +98,12 @@ Step ArchiveReader::next(MemberHeader& header) {
   header.dated = archive_entry_mtime_is_set(entry) != 0;
   header.modified = header.dated ? archive_entry_mtime(entry) : 0;
   header.encrypted = archive_entry_is_data_encrypted(entry) != 0;
+  const char* linkUtf8 = archive_entry_hardlink_utf8(entry);
+  const char* link = linkUtf8 != nullptr ? linkUtf8 : archive_entry_hardlink(entry);
+  header.hardlink.assign(link != nullptr ? link : "");
+  // A tar's hard link has no type of its own: it is the file it links to.
+  if (!header.hardlink.empty() && archive_entry_filetype(entry) == 0)
+    header.kind = MemberKind::file;
   return Step::member;
 }
 

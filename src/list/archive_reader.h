@@ -26,6 +26,9 @@ struct MemberHeader {
   bool dated = false;
   std::time_t modified = 0;
   bool encrypted = false;
+  // A hard link's target, the path of another member as the archive stores it; empty for
+  // every other member.
+  std::string hardlink;
 };
 
 // What opening a source as an archive found.

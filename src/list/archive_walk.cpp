@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "list/archive_budget.h"
@@ -49,6 +50,9 @@ struct Level {
   std::string folderForm;
   std::string memberFolder;  // the current member's folder, as splitMemberPath gives it
   ArchiveFolders folders;
+  // The size of each file member listed so far, by its path as partsJoined gives it, for the
+  // hard links to it that follow.
+  std::unordered_map<std::string, std::int64_t> fileSizes;
   // For a ZIP on disk read by its central directory: its members' first bytes, read beside
   // libarchive.
   ZipMemberStart* starts = nullptr;
@@ -78,6 +82,16 @@ void splitMemberPath(std::string_view path, std::string& folder, std::string_vie
     }
     name = part;
   });
+}
+
+// The path's parts joined by "/": the same member however its path is written.
+std::string partsJoined(std::string_view path) {
+  std::string joined;
+  forEachPart(path, [&](std::string_view part) {
+    if (!joined.empty()) joined += '/';
+    joined.append(part);
+  });
+  return joined;
 }
 
 // The heading form of the member folder, worked out only when the folder changes.
@@ -149,33 +163,45 @@ bool listedMemberAsArchive(Walk& walk, Level& level, const MemberHeader& header,
   walk.runs.end();
   const std::string innerPath = memberPath(level, header.path);
   const std::string innerForm = archiveFormOf(folderForm, name);
-  Level innerLevel{inner, innerPath, innerForm, level.depth + 1,          0,
-                   {},    {},        {},        ArchiveFolders(innerForm)};
+  Level innerLevel{inner, innerPath, innerForm, level.depth + 1,           0,
+                   {},    {},        {},        ArchiveFolders(innerForm), {}};
   listMembers(walk, innerLevel, first, step);
   return true;
 }
 
+// A hard link is the file it links to under another name: without data of its own (a tar's
+// link stores none, an ISO 9660 image's gives no size) it gets the size of its target where
+// the archive listed that before it, as a hard-linked file in a folder does. None when the
+// member is no such link or its target is not known.
+std::optional<std::int64_t> hardlinkSize(const Level& level, const MemberHeader& header) {
+  if (header.hardlink.empty() || header.size > 0) return std::nullopt;
+  const auto target = level.fileSizes.find(partsJoined(header.hardlink));
+  if (target == level.fileSizes.end()) return std::nullopt;
+  return target->second;
+}
+
 void listMember(Walk& walk, Level& level, const MemberHeader& header) {
   if (header.kind == MemberKind::folder) {
-    std::string path;
-    forEachPart(header.path, [&](std::string_view part) {
-      if (!path.empty()) path += '/';
-      path.append(part);
-    });
-    level.folders.meet(folderFormOf(level, path));
+    level.folders.meet(folderFormOf(level, partsJoined(header.path)));
   }
   if (header.kind != MemberKind::file) return;
   std::string_view name;
   splitMemberPath(header.path, level.memberFolder, name);
+  if (name.empty()) {
+    walk.messages.warn("left out", memberPath(level, header.path),
+                       "its name in the archive is empty");
+    return;
+  }
   const std::string& folderForm = folderFormOf(level, level.memberFolder);
   level.folders.meet(folderForm);
+  const std::optional<std::int64_t> linkedSize = hardlinkSize(level, header);
   if (walk.settings.openFound && header.encrypted) ++level.encryptedMembers;
-  if (walk.settings.openFound && !header.encrypted && !walk.budget.spent() &&
+  if (!linkedSize && walk.settings.openFound && !header.encrypted && !walk.budget.spent() &&
       listedMemberAsArchive(walk, level, header, folderForm, name)) {
     level.folders.rowUnder(folderForm);
     return;
   }
-  std::int64_t size = header.size;
+  std::int64_t size = linkedSize.value_or(header.size);
   if (size < 0) {
     // The size follows the data: the member is read through to its end to measure it.
     if (level.reader.readThrough() < 0) {
@@ -187,6 +213,7 @@ void listMember(Walk& walk, Level& level, const MemberHeader& header) {
     }
     size = static_cast<std::int64_t>(level.reader.memberBytesRead());
   }
+  level.fileSizes[partsJoined(header.path)] = size;
   writeRow(walk, level, header, folderForm, name, size);
 }
 
@@ -274,7 +301,7 @@ ArchiveResult listArchive(int descriptor, std::string_view hostPath, std::string
           openOnDisk(walk, source, reader, hostPath, first, step))
     return *unlisted;
   ZipMemberStart starts(source);
-  Level level{reader, hostPath, archiveForm, 1, 0, {}, {}, {}, ArchiveFolders(archiveForm)};
+  Level level{reader, hostPath, archiveForm, 1, 0, {}, {}, {}, ArchiveFolders(archiveForm), {}};
   level.starts = &starts;
   listMembers(walk, level, first, step);
   if (walk.tooLarge > kTooLargeNamed)

@@ -22,8 +22,6 @@ struct ArchiveSettings {
   // Open the archives found in folders and inside archives, and list their members in place of
   // their rows.
   bool openFound = false;
-  // List every folder of a disk image, not only its first.
-  bool recursive = false;
   int mostNested = kMostNestedArchives;
   std::size_t mostHeldInMemory = kMostHeldInMemory;
   // What one archive on disk may decompress, with the archives inside it: budgetForFile.

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "list/disk_image_sniffer.h"
 #include "list/image_bytes.h"
@@ -16,6 +17,9 @@ namespace morvantic::list {
 class OpenedImage {
  public:
   explicit OpenedImage(TSK_IMG_INFO* image) : image_(image) {}
+  // An image read through the bytes, which read the container: both are closed with it.
+  OpenedImage(TSK_IMG_INFO* image, TSK_IMG_INFO* container, std::unique_ptr<ImageBytes> bytes)
+      : image_(image), container_(container), containerBytes_(std::move(bytes)) {}
   ~OpenedImage();
   OpenedImage(const OpenedImage&) = delete;
   OpenedImage& operator=(const OpenedImage&) = delete;
@@ -24,6 +28,8 @@ class OpenedImage {
 
  private:
   TSK_IMG_INFO* image_;
+  TSK_IMG_INFO* container_ = nullptr;
+  std::unique_ptr<ImageBytes> containerBytes_;
 };
 
 // Opens the raw bytes (a file system or a partitioned disk) as an image whose every read goes
@@ -33,7 +39,10 @@ class OpenedImage {
 std::unique_ptr<OpenedImage> openRawImage(ImageBytes& bytes, std::string& why);
 
 // Opens the VHD, VMDK or EWF container at the path, where it lies on disk: the library decodes
-// a container only when it opens it by its path. None, with the reason, on failure.
+// a container only when it opens it by its path. What it holds is then read as raw bytes
+// through the container, so that the library opens nothing more by the container's name (its
+// YAFFS2 probe looks for a file named after the image), and the walk opens no file at all.
+// None, with the reason, on failure.
 std::unique_ptr<OpenedImage> openContainer(const std::string& path, ImageKind kind,
                                            std::string& why);
 

@@ -265,7 +265,6 @@ bool ImageWalk::listFileSystem(TSK_FS_INFO* fs, const std::string& form, const s
     std::vector<PendingFolder> subfolders;
     const bool read = listFolder(fs, folder, subfolders);
     if (first) rootRead = read;
-    if (!settings_.recursive) break;
     for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it)
       pending.push_back(std::move(*it));
   }

@@ -23,8 +23,9 @@ struct ImagePlace {
 // by the partition's number (1 to 4 for the primary entries of an MBR, 5 on for the logical
 // drives in their order, the entry's number in a GPT): the number is the disk's own, where a
 // drive letter would depend on the other disks of the machine that mounted it. Each folder's
-// files come in the directory's order, then, with the settings' recursive, its subfolders depth
-// first, each directory once however its entries point. Deleted entries, volume labels, "." and
+// files come in the directory's order, then its subfolders depth first (an image is listed
+// whole, as an archive is), each directory once however its entries point. Deleted entries, volume
+// labels, "." and
 // "..", and the file system's own files (its virtual files, NTFS's system files, ext's lost+found)
 // give no row. On FAT a row is the short entry as stored, dated by its stored fields; elsewhere the
 // row name rule and the time in local time. With the settings' openFound, a raw image inside is

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "list/archive_child.h"
 #include "list/archive_walk.h"
-#include "list/file_as_folder.h"
 #include "list/folder_entries.h"
 #include "list/listing_lines.h"
 #include "list/row_date.h"
@@ -122,6 +122,7 @@ void FolderWalk::enterFolder(Descriptor folder) {
   listFiles(entries, folder.get());
   if (runs_.started() == runsBefore) runs_.enter(form_);
   runs_.end();
+  out_.flush();  // each folder reaches the output once it is done
   if (!settings_.recursive || out_.failed()) return;
   entries.rewind();
   open_.insert(identity);
@@ -150,17 +151,20 @@ void FolderWalk::listFiles(FolderEntries& entries, int folder) {
   if (entries.error() != 0) messages_.warn("cannot read folder", path_, entries.error());
 }
 
-// Opens the file and, where it is an archive, lists its members in place of its row. A file
-// that cannot be opened, or is no archive, keeps its row.
+// Opens the file and, where it is an archive, lists its members in place of its row, read in a
+// child of its own. A file that cannot be opened, or is no archive, keeps its row.
 bool FolderWalk::listedFileAsArchive(int folder, std::string_view name) {
   // Not blocking: a file that became a pipe since it was looked at gives no wait.
   Descriptor file(
       ::openat(folder, std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat status = {};
   if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  return listFileAsFolder(file.get(), pathOf(name), archiveFormOf(form_, name), MetAs::found,
-                          settings_.archives, runs_, messages_)
-             .outcome == ArchiveOutcome::listed;
+  const bool listed = listArchiveInChild(file.get(), pathOf(name), archiveFormOf(form_, name),
+                                         MetAs::found, settings_.archives, runs_, messages_)
+                          .result.outcome == ArchiveOutcome::listed;
+  // What the file's child sent reaches the output before the next file is looked at.
+  if (listed) out_.flush();
+  return listed;
 }
 
 void FolderWalk::listFile(std::string_view name, const struct stat& status) {

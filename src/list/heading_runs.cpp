@@ -8,22 +8,34 @@ void HeadingRuns::enter(std::string_view folderForm) {
   form_.assign(folderForm);
   open_ = true;
   ++started_;
+  if (recorder_ != nullptr) {
+    recorder_->entered(form_);
+    return;
+  }
   out_.write(headingLine(form_));
   out_.write(blankLine());
 }
 
 void HeadingRuns::row(std::string_view name, std::int64_t size, const RowDate& date) {
-  appendFileRow(out_.text(), name, size, date);
-  out_.flushWhenFull();
+  if (recorder_ != nullptr) {
+    recorder_->rowed(name, size, date);
+  } else {
+    appendFileRow(out_.text(), name, size, date);
+    out_.flushWhenFull();
+  }
   ++runFiles_;
   runBytes_ += static_cast<std::uint64_t>(size);
 }
 
 void HeadingRuns::end() {
   if (!open_) return;
-  out_.write(countLine(runFiles_, runBytes_));
-  out_.write(blankLine());
-  out_.flushWhenFull();
+  if (recorder_ != nullptr) {
+    recorder_->ended();
+  } else {
+    out_.write(countLine(runFiles_, runBytes_));
+    out_.write(blankLine());
+    out_.flushWhenFull();
+  }
   files_ += runFiles_;
   bytes_ += runBytes_;
   runFiles_ = 0;

@@ -6,6 +6,7 @@
 
 #include "list/listing_lines.h"
 #include "list/listing_output.h"
+#include "list/listing_recorder.h"
 
 namespace morvantic::list {
 
@@ -27,6 +28,11 @@ class HeadingRuns {
   // Ends the open run, if any, with its count.
   void end();
 
+  // In a reading child: from now on the runs write nothing, and each run started, row and end
+  // goes to the recorder instead, for the lister to make again on its own runs.
+  void recordTo(ListingRecorder& recorder) { recorder_ = &recorder; }
+
+  bool open() const { return open_; }
   // How many runs have been started.
   std::uint64_t started() const { return started_; }
   // The files and bytes of every run so far.
@@ -35,6 +41,7 @@ class HeadingRuns {
 
  private:
   ListingOutput& out_;
+  ListingRecorder* recorder_ = nullptr;
   bool open_ = false;
   std::string form_;
   std::uint64_t runFiles_ = 0;

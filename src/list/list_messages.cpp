@@ -16,6 +16,10 @@ void ListMessages::warn(std::string_view what, std::string_view hostPath, int er
 
 void ListMessages::warn(std::string_view what, std::string_view hostPath, std::string_view why) {
   anyGiven_ = true;
+  if (recorder_ != nullptr) {
+    recorder_->warned(what, hostPath, why);
+    return;
+  }
   std::string line(kProgramName);
   line += ": ";
   line += what;

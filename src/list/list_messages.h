@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "list/listing_recorder.h"
+
 namespace morvantic::list {
 
 inline constexpr std::string_view kProgramName = "morvantic-list";
@@ -18,10 +20,14 @@ class ListMessages {
   // "morvantic-list: WHAT 'PATH': WHY".
   void warn(std::string_view what, std::string_view hostPath, std::string_view why);
 
+  // In a reading child: from now on each warning goes to the recorder, not to the descriptor.
+  void recordTo(ListingRecorder& recorder) { recorder_ = &recorder; }
+
   bool anyGiven() const { return anyGiven_; }
 
  private:
   int descriptor_;
+  ListingRecorder* recorder_ = nullptr;
   bool anyGiven_ = false;
 };
 

@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
+#include "list/archive_child.h"
 #include "list/archive_walk.h"
-#include "list/file_as_folder.h"
 #include "list/folder_walk.h"
 #include "list/heading_runs.h"
 #include "list/list_messages.h"
@@ -25,8 +25,8 @@ bool isRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// Lists a file named on the command line as an archive or disc image, headed by its own path;
-// one that is none, or cannot be read, is reported.
+// Lists a file named on the command line as an archive or disc image, headed by its own path,
+// read in a child; one that is none, or cannot be read, is reported.
 void listNamedArchive(const std::string& path, const ArchiveSettings& settings, HeadingRuns& runs,
                       ListMessages& messages) {
   const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -40,8 +40,10 @@ void listNamedArchive(const std::string& path, const ArchiveSettings& settings, 
     messages.warn("cannot read", path, real.error);
     return;
   }
-  const ArchiveResult result = listFileAsFolder(file.get(), path, archiveFormOf(real.path),
-                                                MetAs::named, settings, runs, messages);
+  const ChildOutcome read = listArchiveInChild(file.get(), path, archiveFormOf(real.path),
+                                               MetAs::named, settings, runs, messages);
+  const ArchiveResult& result = read.result;
+  if (read.stopped) return;  // the warning is given
   if (result.outcome == ArchiveOutcome::notArchive)
     messages.warn("cannot read", path,
                   "it is neither a folder nor an archive or disc image that morvantic-list reads");
@@ -58,12 +60,12 @@ int runLister(const ListOptions& options, int outputDescriptor, int messageDescr
   FolderWalkSettings settings;
   settings.recursive = options.recursive;
   settings.archives.openFound = options.archives;
-  settings.archives.recursive = options.recursive;
   for (const std::string& path : options.paths) {
     if (isRegularFile(path))
       listNamedArchive(path, settings.archives, runs, messages);
     else
       listFolderTree(path, settings, runs, out, messages);
+    out.flush();
     if (out.failed()) break;
   }
   out.write(totalHeadingLine());

@@ -27,6 +27,7 @@ struct FixtureMember {
   std::string data;  // its bytes (such as another archive), when given
   bool folder = false;
   bool sizeInTable = true;  // false: written without its size (a ZIP puts it after the data)
+  std::string hardlink;     // a hard link to this member path, written without data
 };
 
 inline FixtureMember folderMember(std::string path, std::time_t modified) {
@@ -117,12 +118,13 @@ inline std::string writeArchive(FixtureFormat format, const std::vector<FixtureM
     archive_entry_set_perm(entry, member.folder ? 0755 : 0644);
     archive_entry_set_mtime(entry, member.modified, 0);
     const std::string data = member.data.empty() ? generatedData(member.size) : member.data;
-    if (member.folder)
+    if (!member.hardlink.empty()) archive_entry_set_hardlink_utf8(entry, member.hardlink.c_str());
+    if (member.folder || !member.hardlink.empty())
       archive_entry_set_size(entry, 0);
     else if (member.sizeInTable)
       archive_entry_set_size(entry, static_cast<la_int64_t>(data.size()));
     if (archive_write_header(writer, entry) != ARCHIVE_OK) std::abort();
-    for (std::size_t done = 0; !member.folder && done < data.size();) {
+    for (std::size_t done = 0; !member.folder && member.hardlink.empty() && done < data.size();) {
       const la_ssize_t n = archive_write_data(writer, data.data() + done, data.size() - done);
       if (n <= 0) std::abort();
       done += static_cast<std::size_t>(n);

@@ -172,3 +172,55 @@ TEST(ArchiveWalk, InfoZipsUnflaggedNamesFromUnixAreReadAsTheirBytesSay) {
 
 }  // namespace
 }  // namespace morvantic::list
+
+namespace morvantic::list {
+namespace {
+
+FixtureMember hardlinkTo(std::string path, std::string target, std::time_t modified) {
+  FixtureMember member(std::move(path), 0, modified);
+  member.hardlink = std::move(target);
+  return member;
+}
+
+// A hard link is listed as the file it links to, with that file's size; one whose target the
+// archive did not give before it keeps its own stored size.
+TEST(ArchiveWalk, HardLinksGetTheSizeOfTheirTarget) {
+  const std::time_t noon = utc(1991, 3, 4);
+  const std::vector<FixtureMember> members = {
+      FixtureMember("docs/a.txt", 1200, noon),
+      hardlinkTo("b.txt", "docs/a.txt", noon),
+      hardlinkTo("old/c.txt", "./docs//a.txt", noon),
+      hardlinkTo("d.txt", "missing.txt", noon),
+  };
+  const WalkRun run = listBytes(writeArchive(FixtureFormat::tarGz, members));
+  EXPECT_EQ(headingsAndRows(run.listing), (std::vector<std::string>{
+                                              "Directory of C:\\D\\A.ZIP\\DOCS",
+                                              "A.TXT             1200 03-04-91  12:00p",
+                                              "Directory of C:\\D\\A.ZIP",
+                                              "B.TXT             1200 03-04-91  12:00p",
+                                              "Directory of C:\\D\\A.ZIP\\OLD",
+                                              "C.TXT             1200 03-04-91  12:00p",
+                                              "Directory of C:\\D\\A.ZIP",
+                                              "D.TXT                0 03-04-91  12:00p",
+                                          }))
+      << run.listing;
+  EXPECT_EQ(run.messages, "");
+}
+
+// A file member whose path holds no name (only slashes or ".") gets no row, with a warning.
+TEST(ArchiveWalk, MembersWithoutANameAreLeftOutWithAWarning) {
+  const std::time_t noon = utc(1991, 3, 4);
+  const WalkRun run = listBytes(writeArchive(
+      FixtureFormat::cpio, {FixtureMember("///", 10, noon), FixtureMember("./", 20, noon),
+                            FixtureMember("x", 5, noon)}));
+  EXPECT_EQ(headingsAndRows(run.listing),
+            (std::vector<std::string>{"Directory of C:\\D\\A.ZIP",
+                                      "X                    5 03-04-91  12:00p"}))
+      << run.listing;
+  EXPECT_EQ(run.messages,
+            "morvantic-list: left out '/d/A.ZIP////': its name in the archive is empty\n"
+            "morvantic-list: left out '/d/A.ZIP/./': its name in the archive is empty\n");
+}
+
+}  // namespace
+}  // namespace morvantic::list

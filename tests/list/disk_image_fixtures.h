@@ -18,6 +18,28 @@
 
 namespace morvantic::list {
 
+// The test process's zone, for the lister and the programs it starts, set for one scope.
+class ZoneScope {
+ public:
+  explicit ZoneScope(const char* zone) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ZoneScope(const ZoneScope&) = delete;
+  ZoneScope& operator=(const ZoneScope&) = delete;
+  ~ZoneScope() {
+    if (old_)
+      ::setenv("TZ", old_->c_str(), 1);
+    else
+      ::unsetenv("TZ");
+    ::tzset();
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
 // A file put on a test image: its path on the image, its size and the wall-clock time the image
 // is to store (for FAT, as stored; elsewhere the instant of that time in UTC).
 struct ImageFile {
@@ -66,7 +88,8 @@ inline bool runImageTool(const std::vector<std::string>& words, const std::strin
   if (!path) return false;
   copies[0] = *path;
   const std::string inputPath = folder + "/.tool-input";
-  std::ofstream(inputPath, std::ios::binary) << input << std::flush;
+  // The stream is a temporary: the file is written and closed before the tool starts.
+  std::ofstream(inputPath, std::ios::binary) << input;
   const std::vector<char*> argv = argumentArray(copies);
   const pid_t child = ::fork();
   if (child == 0) {

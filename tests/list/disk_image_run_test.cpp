@@ -36,26 +36,6 @@ const std::vector<ImageFile> kFiles = {
     {"NEW.TXT", 1024, 1994, 1, 2, 3, 4},
 };
 
-// The test process's zone, for the lister and the report it starts, set for one scope.
-class ZoneScope {
- public:
-  explicit ZoneScope(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~ZoneScope() {
-    if (old_)
-      ::setenv("TZ", old_->c_str(), 1);
-    else
-      ::unsetenv("TZ");
-    ::tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
 bool isGifName(const std::string& path) {
   return path.size() >= 4 && sameButForCase(path.substr(path.size() - 4), ".gif");
 }
@@ -182,10 +162,9 @@ TEST(DiskImageRun, AFloppysRowsAreItsShortEntriesWithTheirStoredDatesUnderAnyZon
     if (listing.empty()) listing = run.out;
     EXPECT_EQ(run.out, listing) << "the listing changes with the zone " << zone;
   }
-  // Without -r, the image's first folder only.
+  // Without -r, which is about the host's folders, the image is listed whole all the same.
   const ListerRun flat = runListerBinary({scratch.at("FLOPPY.IMG")}, scratch.path());
-  EXPECT_EQ(flat.out.find("GAMES\\DATA"), std::string::npos) << flat.out;
-  EXPECT_NE(flat.out.find("LONGFI~1.GIF"), std::string::npos) << flat.out;
+  EXPECT_EQ(flat.out, listing);
 }
 
 // The files that go to a partition: the first partition takes those of even place in kFiles.

@@ -1,0 +1,114 @@
+#include "list/archive_child.h"
+
+#include <dirent.h>
+#include <iconv.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <set>
+#include <string>
+
+#include "list/archive_formats.h"
+#include "list/archive_signatures.h"
+#include "list/tsk_library.h"
+
+namespace morvantic::list {
+
+namespace {
+
+// What a reader does the first time is done once in the lister, for every child forked from
+// it to inherit: iconv loads its code page 437 module by path (which a child could not), and
+// the lister finds out which compression filters libarchive decodes itself. One conversion
+// stays open for the lister's life, so that the module stays loaded.
+class ReadersPrepared {
+ public:
+  ReadersPrepared() : conversion_(::iconv_open("UTF-8", "CP437")) {
+    archive_read_free(newArchiveReading(ZipReading::byDirectory));
+  }
+  ~ReadersPrepared() {
+    // iconv_open gives (iconv_t) -1 when it fails.
+    if (reinterpret_cast<std::intptr_t>(conversion_) != -1) ::iconv_close(conversion_);
+  }
+  ReadersPrepared(const ReadersPrepared&) = delete;
+  ReadersPrepared& operator=(const ReadersPrepared&) = delete;
+
+ private:
+  iconv_t conversion_;
+};
+
+void prepareReadersOnce() {
+  static const ReadersPrepared prepared;
+}
+
+// The descriptors the process holds, from /proc/self/fd, the listing's own left out.
+std::set<int> openDescriptors() {
+  std::set<int> open;
+  DIR* folder = ::opendir("/proc/self/fd");
+  if (folder == nullptr) return open;
+  while (const struct dirent* entry = ::readdir(folder)) {
+    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+    const int descriptor = std::atoi(entry->d_name);
+    if (descriptor != ::dirfd(folder)) open.insert(descriptor);
+  }
+  ::closedir(folder);
+  return open;
+}
+
+// The file's reading: it holds the descriptor it was given and those that opening a disk
+// image's container by its path adds.
+class FileReading final : public ChildReading {
+ public:
+  FileReading(int descriptor, FileAsFolder& file, std::string_view archiveForm, MetAs metAs,
+              const ArchiveSettings& settings)
+      : descriptor_(descriptor),
+        file_(file),
+        form_(archiveForm),
+        metAs_(metAs),
+        settings_(settings) {}
+
+  bool prepare(std::vector<int>& readable, std::string&) override {
+    readable.push_back(descriptor_);
+    const std::set<int> before = openDescriptors();
+    file_.open();
+    for (const int descriptor : openDescriptors())
+      if (before.count(descriptor) == 0) readable.push_back(descriptor);
+    return true;
+  }
+  ArchiveResult read(HeadingRuns& runs, ListMessages& messages) override {
+    return file_.list(form_, metAs_, settings_, runs, messages);
+  }
+
+ private:
+  int descriptor_;
+  FileAsFolder& file_;
+  std::string_view form_;
+  MetAs metAs_;
+  const ArchiveSettings& settings_;
+};
+
+}  // namespace
+
+ChildOutcome listArchiveInChild(int descriptor, const std::string& hostPath,
+                                std::string_view archiveForm, MetAs metAs,
+                                const ArchiveSettings& settings, HeadingRuns& runs,
+                                ListMessages& messages, const ChildLimits& limits) {
+  struct stat status = {};
+  if (::fstat(descriptor, &status) != 0) return {};
+  FileAsFolder file(descriptor, hostPath);
+  if (!file.isImage() && !mayBeArchive(descriptor, status.st_size)) return {};
+  prepareReadersOnce();
+  // The C library reads the zone's file when a time is first made local, which a filtered
+  // child could not: the lister reads it, for the child to inherit.
+  ::tzset();
+  // The Sleuth Kit's library, for an image or for images inside an archive, is loaded once in
+  // the lister: a filtered child could not load it, and loading it in each would cost more.
+  std::string why;
+  if (file.isImage() || settings.openFound) loadTskLibrary(why);
+  FileReading reading(descriptor, file, archiveForm, metAs, settings);
+  return readInChild(reading, hostPath, static_cast<std::uint64_t>(status.st_size), limits, runs,
+                     messages);
+}
+
+}  // namespace morvantic::list

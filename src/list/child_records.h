@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "list/archive_walk.h"
+#include "list/heading_runs.h"
+#include "list/list_messages.h"
+#include "list/listing_recorder.h"
+
+namespace morvantic::list {
+
+// The child's side of the pipe to the lister: each call on its runs and messages becomes a
+// small record, gathered and written in blocks. The block is written when it is full, at the
+// end of each run, with each warning and with the result, so that the runs a reader had
+// finished before it failed have reached the lister; a write that fails ends the child (the
+// lister is gone).
+class RecordSender final : public ListingRecorder {
+ public:
+  explicit RecordSender(int pipe) : pipe_(pipe) {}
+
+  void entered(std::string_view folderForm) override;
+  void rowed(std::string_view name, std::int64_t size, const RowDate& date) override;
+  void ended() override;
+  void warned(std::string_view what, std::string_view hostPath, std::string_view why) override;
+  // The reading's own result, the last record.
+  void finished(const ArchiveResult& result);
+  void flush();
+
+ private:
+  static constexpr std::size_t kBlock = std::size_t{16} << 10;
+  void flushWhenFull() {
+    if (buffer_.size() >= kBlock) flush();
+  }
+  int pipe_;
+  std::string buffer_;
+};
+
+// The lister's side: the bytes from the pipe, in pieces of any size, each complete record
+// made again on the lister's runs and messages as it comes. A record cut short by the
+// child's end is dropped. The child is not believed: a row or heading that the lister could
+// not have made stops the replay (garbled), and a warning's text that holds a control
+// character is escaped (escapedName).
+class RecordReplay {
+ public:
+  RecordReplay(HeadingRuns& runs, ListMessages& messages) : runs_(runs), messages_(messages) {}
+
+  void take(std::string_view bytes);
+
+  // Whether the child started any run: then the file is listed, whatever became of it.
+  bool enteredAny() const { return enteredAny_; }
+  // The child's result, once its last record came.
+  const std::optional<ArchiveResult>& result() const { return result_; }
+  // Whether the bytes since the result, or a record that cannot be read, show a child that
+  // did not keep to the records; the replay stops there.
+  bool garbled() const { return garbled_; }
+
+ private:
+  bool replayOne(std::string_view& rest);
+  HeadingRuns& runs_;
+  ListMessages& messages_;
+  std::string pending_;
+  bool enteredAny_ = false;
+  bool garbled_ = false;
+  std::optional<ArchiveResult> result_;
+};
+
+}  // namespace morvantic::list
