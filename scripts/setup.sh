@@ -16,12 +16,13 @@ run_packages=(cmake ninja-build g++ libncurses-dev libarchive-dev zlib1g-dev lib
 # build-essential, debhelper, dpkg-dev and lintian: the install check builds the Debian package
 # with dpkg-buildpackage and lints it. stterm and rxvt-unicode: the end-to-end tests run the
 # program in st and urxvt windows beside xterm. Each name is one that Debian 12 and 13 both have;
-# the clang names follow each release's default version.
+# the clang names follow each release's default version. chromium: the chart's SVG is drawn by
+# a browser's engine as well as by librsvg.
 # dosfstools, mtools, fdisk (sfdisk), qemu-utils, e2fsprogs, ntfs-3g and ewf-tools: the disk
 # image tests make FAT, partitioned, VHD, VMDK, ext2, NTFS and EWF images without root;
 # sleuthkit (fls): the disk image bench compares with it.
 test_packages=(libgtest-dev libbenchmark-dev tmux clang libclang-rt-dev clang-format clang-tidy
-  groff-base librsvg2-bin libxml2-utils xvfb xterm stterm rxvt-unicode xdotool x11-apps
+  groff-base librsvg2-bin chromium libxml2-utils xvfb xterm stterm rxvt-unicode xdotool x11-apps
   cups-daemon cups-client zip libarchive-tools xorriso build-essential debhelper dpkg-dev lintian
   dosfstools mtools fdisk qemu-utils e2fsprogs ntfs-3g ewf-tools sleuthkit)
 

@@ -14,6 +14,7 @@
 #include "platform/core/descriptor.h"
 #include "platform/core/escaped_name.h"
 #include "platform/core/write_all.h"
+#include "report/report_lines.h"
 
 namespace morvantic::chart {
 
@@ -25,21 +26,42 @@ int refuse(int messageDescriptor, const std::string& what) {
   return kRefused;
 }
 
-std::string formOf(const ReportTables& tables, ChartForm form, TerminalStyle style) {
+std::string formOf(const ReportTables& tables, ChartForm form, TerminalStyle style,
+                   TerminalSize size) {
   switch (form) {
     case ChartForm::kSvg:
       return drawSvgChart(tables);
     case ChartForm::kCsv:
       return writeCsv(tables);
     default:
-      return drawTerminalChart(tables, style);
+      return drawTerminalChart(tables, style, size);
   }
+}
+
+ReportReading readingOf(const ReportEnds& ends) {
+  if (ends.openingAgain) return {std::nullopt, std::string(kSecondReport)};
+  return readReport(ends.head, ends.tail, ends.size);
+}
+
+// The report's tables from the descriptor, or why not; `error` is the host's error number when
+// reading failed. Where a regular file's two ends are no report and its unread middle holds a
+// Ctrl-Z, the data ends there and is read again.
+ReportReading readFrom(int descriptor, int& error) {
+  ReportEnds ends = readReportEnds(descriptor, std::string(kCreatorLine) + "\r\n");
+  ReportReading reading = readingOf(ends);
+  if (!reading.tables && ends.error == 0 && ends.middleUnread)
+    if (std::optional<ReportEnds> shorter = readEndsBeforeCtrlZ(descriptor, ends)) {
+      ends = std::move(*shorter);
+      reading = readingOf(ends);
+    }
+  error = ends.error;
+  return reading;
 }
 
 }  // namespace
 
-int runChart(const ChartOptions& options, TerminalStyle style, int inputDescriptor,
-             int outputDescriptor, int messageDescriptor) {
+int runChart(const ChartOptions& options, TerminalStyle style, TerminalSize size,
+             int inputDescriptor, int outputDescriptor, int messageDescriptor) {
   // The report's name is written as the lister writes names, so that it cannot act on the
   // terminal that shows the message.
   const std::string name =
@@ -50,13 +72,15 @@ int runChart(const ChartOptions& options, TerminalStyle style, int inputDescript
     if (!report.isOpen())
       return refuse(messageDescriptor, "cannot open " + name + ": " + std::strerror(errno));
   }
-  const ReportEnds ends = readReportEnds(options.report ? report.get() : inputDescriptor);
+  int readError = 0;
+  const ReportReading reading =
+      readFrom(options.report ? report.get() : inputDescriptor, readError);
   report.close();
-  if (ends.error != 0)
-    return refuse(messageDescriptor, "cannot read " + name + ": " + std::strerror(ends.error));
-  const ReportReading reading = readReport(ends.head, ends.tail, ends.size);
+  if (readError != 0)
+    return refuse(messageDescriptor, "cannot read " + name + ": " + std::strerror(readError));
   if (!reading.tables) return refuse(messageDescriptor, name + " " + reading.refusal);
-  if (const int error = writeAll(outputDescriptor, formOf(*reading.tables, options.form, style));
+  if (const int error =
+          writeAll(outputDescriptor, formOf(*reading.tables, options.form, style, size));
       error != 0)
     return refuse(messageDescriptor,
                   std::string("cannot write to standard output: ") + std::strerror(error));

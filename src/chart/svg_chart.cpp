@@ -1,78 +1,66 @@
 #include "chart/svg_chart.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 
 #include "chart/chart_figures.h"
 #include "chart/month_names.h"
+#include "chart/svg_markup.h"
+#include "chart/svg_summary.h"
 
 namespace morvantic::chart {
 
 namespace {
 
-constexpr int kWidth = 960;
-constexpr int kHeight = 660;
-constexpr int kPlotLeft = 104;
-constexpr int kSlot = 15;  // the width of one month
+constexpr int kWidth = 790;
+constexpr int kPlotLeft = 96;
+constexpr int kSlot = 12;  // the width of one month
 constexpr int kBarInset = 2;
-constexpr int kBarWidth = 11;
+constexpr int kBarWidth = 8;
 constexpr int kYearWidth = kSlot * kMonthsPerYear;
 constexpr int kPlotWidth = kYearWidth * kYears;
-constexpr int kPlotHeight = 200;
+constexpr int kPlotHeight = 180;
 constexpr int kChartHeight = 300;
-constexpr int kTotalsColumn = kPlotLeft + kPlotWidth + 64;  // the centre of "All years"
-constexpr std::size_t kLongestTotal = 15;                   // "999,999,999,999"
+constexpr int kTotalsColumn = kPlotLeft + kPlotWidth + 58;  // the centre of "All years"
 
-constexpr std::string_view kTextColour = "#222222";
-constexpr std::string_view kLabelColour = "#444444";
-constexpr std::string_view kBandColour = "#e8eef5";
-constexpr std::string_view kGridColour = "#cfd6de";
-constexpr std::string_view kApproximateColour = "#9b2c9b";
-constexpr std::string_view kNegativeColour = "#c53030";
+// The light colours; the style gives the dark ones by the same classes.
+constexpr std::string_view kStyle =
+    "<style>\n"
+    "@media (prefers-color-scheme: dark) {\n"
+    "  .background { fill: #16191d; } .text { fill: #e8eaed; } .label { fill: #b4bcc6; }\n"
+    "  .band { fill: #222a33; } .grid { fill: #3b4552; } .axis { fill: #e8eaed; }\n"
+    "  .files { fill: #6aa8ff; } .kilobytes { fill: #5fd08f; } .negative { fill: #ff7b72; }\n"
+    "  .approximate { fill: #e38ee3; }\n"
+    "}\n"
+    "</style>\n";
 
+const std::string kTitleStyle =
+    "font-size=\"20\" font-weight=\"bold\" class=\"text\" fill=\"#222222\"";
+const std::string kYearStyle =
+    "font-size=\"18\" font-weight=\"bold\" class=\"text\" fill=\"#222222\"";
+const std::string kTextStyle = "font-size=\"17\" class=\"text\" fill=\"#222222\"";
+const std::string kLabelStyle = "font-size=\"16\" class=\"label\" fill=\"#444444\"";
+const std::string kApproximateStyle = "font-size=\"16\" class=\"approximate\" fill=\"#9b2c9b\"";
+const std::string kNegativeStyle = "font-size=\"16\" class=\"negative\" fill=\"#a12626\"";
+
+std::string_view barClass(Series series) {
+  return series == Series::kFiles ? "files" : "kilobytes";
+}
 std::string_view barColour(Series series) {
   return series == Series::kFiles ? "#2b6cb0" : "#2f855a";
 }
 
-// A coordinate with at most three decimals and no trailing zeros.
-std::string number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", value);
-  std::string out = text;
-  while (out.back() == '0') out.pop_back();
-  if (out.back() == '.') out.pop_back();
-  return out == "-0" ? "0" : out;
-}
-
-std::string text(double x, double y, std::string_view anchor, std::string_view attributes,
-                 std::string_view content) {
-  return "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" text-anchor=\"" +
-         std::string(anchor) + "\" " + std::string(attributes) + ">" + std::string(content) +
-         "</text>\n";
-}
-
-std::string rect(double x, double y, double width, double height, std::string_view fill,
-                 std::string_view inside = {}) {
-  std::string out = "<rect x=\"" + number(x) + "\" y=\"" + number(y) + "\" width=\"" +
-                    number(width) + "\" height=\"" + number(height) + "\" fill=\"" +
-                    std::string(fill) + "\"";
-  if (inside.empty()) return out + "/>\n";
-  return out + ">" + std::string(inside) + "</rect>\n";
-}
-
-std::string fillAttribute(std::string_view colour) {
-  return "fill=\"" + std::string(colour) + "\"";
-}
-
-// The scale's step: 1, 2 or 5 times a power of ten, the smallest that reaches the peak in four
-// steps or fewer, and never below one (the figures are whole numbers).
-double tickStep(double peak) {
-  const double rough = peak / 4;
-  const double power = std::pow(10.0, std::floor(std::log10(rough)));
-  for (const double factor : {1.0, 2.0, 5.0, 10.0})
-    if (factor * power >= rough) return std::fmax(1.0, factor * power);
-  return std::fmax(1.0, 10 * power);
+// The scale's step: 1, 2, 2.5 or 5 times a power of ten (2.5 from 25 up, since the figures are
+// whole numbers), the smallest that spans the figures in six steps or fewer.
+double scaleStep(double peak, double lowest) {
+  for (double power = 1;; power *= 10)
+    for (const double factor : {1.0, 2.0, 2.5, 5.0}) {
+      const double step = factor * power;
+      if (factor == 2.5 && power < 10) continue;
+      if (std::ceil(peak / step) + std::ceil(lowest / step) <= 6 || !std::isfinite(step))
+        return step;
+    }
 }
 
 // The <title> of a month: "March 1992: 28 files, 1,446 K".
@@ -85,130 +73,156 @@ std::string monthTitle(const ReportTables& tables, int month) {
 struct Chart {
   const ReportTables& tables;
   Series series;
-  double top;  // the chart's top edge
-  double baseline() const { return top + 44 + kPlotHeight; }
+  double top;      // the chart's top edge
+  double step;     // the value between gridlines
+  int above;       // the gridlines over the axis
+  int below;       // the gridlines under it
+  double perUnit;  // the height of one unit of the figures
+
+  double plotTop() const { return top + 50; }
+  double baseline() const { return plotTop() + above * step * perUnit; }
+  double plotBottom() const { return plotTop() + kPlotHeight; }
+  double y(double value) const { return baseline() - value * perUnit; }
 };
+
+Chart chartOf(const ReportTables& tables, Series series, double top) {
+  const double peak = peakValue(tables, series);
+  const double lowest = -lowestValue(tables, series);
+  const double step = scaleStep(peak, lowest);
+  const int above = std::max(1, static_cast<int>(std::ceil(peak / step)));
+  const int below = static_cast<int>(std::ceil(lowest / step));
+  return {tables, series, top, step, above, below, kPlotHeight / ((above + below) * step)};
+}
 
 std::string bandsAndLabels(const Chart& chart) {
   std::string out;
-  const double plotTop = chart.baseline() - kPlotHeight;
   for (int year = 0; year < kYears; ++year) {
     const double left = kPlotLeft + year * kYearWidth;
-    if (year % 2 == 0) out += rect(left, plotTop, kYearWidth, kPlotHeight + 40, kBandColour);
-    out += text(left + kYearWidth / 2.0, chart.baseline() + 32, "middle",
-                "font-size=\"13\" font-weight=\"bold\" " + fillAttribute(kTextColour),
-                std::to_string(kFirstYear + year));
-    for (int month = 0; month < kMonthsPerYear; ++month)
-      out += text(left + month * kSlot + kSlot / 2.0, chart.baseline() + 15, "middle",
-                  "font-size=\"10\" " + fillAttribute(kLabelColour),
-                  std::string(1, kMonthInitials[static_cast<std::size_t>(month)]));
+    if (year % 2 == 0)
+      out += svgRect(left, chart.plotTop(), kYearWidth, kPlotHeight + 54, "#e8eef5", "band");
+    out += svgText(left + kYearWidth / 2.0, chart.plotBottom() + 54, "middle", kYearStyle,
+                   std::to_string(kFirstYear + year));
+    // Every third initial keeps them legible where the image is drawn small.
+    for (int month = 0; month < kMonthsPerYear; month += 3)
+      out += svgText(left + month * kSlot + kSlot / 2.0, chart.plotBottom() + 30, "middle",
+                     kLabelStyle, std::string(1, kMonthInitials[static_cast<std::size_t>(month)]));
   }
   return out;
 }
 
-std::string scale(const Chart& chart, double peak) {
+std::string scale(const Chart& chart) {
   std::string out;
-  if (peak > 0) {
-    const double step = tickStep(peak);
-    for (double value = 0; value <= peak * (1 + 1e-9); value += step) {
-      const double y = std::round(chart.baseline() - value / peak * kPlotHeight);
-      out += rect(kPlotLeft, y, kPlotWidth, 1, kGridColour);
-      out += rect(kPlotLeft - 6, y, 6, 1, kLabelColour);
-      out += text(kPlotLeft - 9, y + 4, "end", "font-size=\"11\" " + fillAttribute(kLabelColour),
-                  scaleText(value));
-    }
+  for (int line = -chart.below; line <= chart.above; ++line) {
+    const double value = line * chart.step;
+    const double y = std::round(chart.y(value));
+    out += svgRect(kPlotLeft, y, kPlotWidth, 1, "#cfd6de", "grid");
+    out += svgRect(kPlotLeft - 6, y, 6, 1, "#444444", "label");
+    out += svgText(kPlotLeft - 9, y + 5, "end", kLabelStyle, scaleText(value));
   }
-  out += rect(kPlotLeft - 1, chart.baseline() - kPlotHeight, 1, kPlotHeight + 1, kTextColour);
-  out += rect(kPlotLeft - 1, chart.baseline(), kPlotWidth + 1, 1, kTextColour);
+  out += svgRect(kPlotLeft - 1, chart.plotTop(), 1, kPlotHeight + 1, "#222222", "axis");
+  out += svgRect(kPlotLeft - 1, chart.baseline(), kPlotWidth + 1, 1, "#222222", "axis");
   return out;
 }
 
-// A bar proportional to the peak, at least one unit high for a figure above zero; a mark
-// under the axis for a figure below zero; nothing for an empty month.
-std::string bar(const Chart& chart, int month, double peak) {
+// A month: its tooltip over the chart's full height, and its bar (at least one unit high for a
+// figure that is not zero), marked "~" where approximate. A named month (the peak, or one below
+// zero) has its figure over its bar, or over the axis above its bar below zero.
+std::string month(const Chart& chart, int month, bool named) {
   const Figure& figure =
       figureOf(chart.tables.months[static_cast<std::size_t>(month)], chart.series);
-  const double centre = kPlotLeft + month * kSlot + kSlot / 2.0;
-  const std::string title = monthTitle(chart.tables, month);
-  if (figure.value < 0) {
-    const double y = chart.baseline() + 2;
-    return "<polygon points=\"" + number(centre - 4) + "," + number(y) + " " + number(centre + 4) +
-           "," + number(y) + " " + number(centre) + "," + number(y + 5) + "\" " +
-           fillAttribute(kNegativeColour) + ">" + title + "</polygon>\n";
+  const double left = kPlotLeft + month * kSlot;
+  const double centre = left + kSlot / 2.0;
+  std::string out = "<g>" + monthTitle(chart.tables, month) + "\n";
+  out += svgRect(left, chart.plotTop(), kSlot, chart.plotBottom() - chart.plotTop() + 36,
+                 "#000000\" fill-opacity=\"0", "hit");
+  const double height = std::fmax(1.0, std::fabs(figure.value) * chart.perUnit);
+  const std::string text = figureText(figure);
+  if (figure.value > 0) {
+    const double top = chart.baseline() - height;
+    out += svgRect(left + kBarInset, top, kBarWidth, height, barColour(chart.series),
+                   barClass(chart.series));
+    if (named)
+      out += svgText(centre, top - 6, "middle", kTextStyle, text);
+    else if (!figure.exact)
+      out += svgText(centre, top - 5, "middle", kApproximateStyle, "~");
+  } else if (figure.value < 0) {
+    const double top = chart.baseline() + 1;
+    out += svgRect(left + kBarInset, top, kBarWidth, height, "#c53030", "negative");
+    out += svgText(centre, top + height + 13, "middle", kNegativeStyle,
+                   figure.exact ? "\xe2\x96\xbc" : "~\xe2\x96\xbc");
+    if (named) out += svgText(centre, chart.baseline() - 6, "middle", kNegativeStyle, text);
   }
-  if (figure.value == 0 || peak <= 0) return {};
-  const double height = std::fmax(1.0, figure.value / peak * kPlotHeight);
-  std::string out = rect(kPlotLeft + month * kSlot + kBarInset, chart.baseline() - height,
-                         kBarWidth, height, barColour(chart.series), title);
-  if (!figure.exact)
-    out += text(centre, chart.baseline() - height - 4, "middle",
-                "font-size=\"12\" " + fillAttribute(kApproximateColour), "~");
-  return out;
+  return out + "</g>\n";
 }
 
 std::string drawChart(const Chart& chart) {
-  const int peak = peakMonth(chart.tables, chart.series);
-  const Figure* peakFigure =
-      peak < 0 ? nullptr
-               : &figureOf(chart.tables.months[static_cast<std::size_t>(peak)], chart.series);
-  const std::string title = chartTitle(chart.tables, chart.series, " \xe2\x80\x94 ");
-  std::string out =
-      text(kPlotLeft, chart.top + 20, "start",
-           "font-size=\"15\" font-weight=\"bold\" " + fillAttribute(kTextColour), title);
-  out += bandsAndLabels(chart);
-  const double peakValue = peakFigure == nullptr ? 0 : peakFigure->value;
-  out += scale(chart, peakValue);
-  for (int month = 0; month < kMonths; ++month) out += bar(chart, month, peakValue);
+  const std::vector<int> peaks = peakMonths(chart.tables, chart.series);
+  std::string out = svgText(kPlotLeft, chart.top + 20, "start", kTitleStyle,
+                            chartTitle(chart.tables, chart.series, " \xe2\x80\x94 "));
+  out += bandsAndLabels(chart) + scale(chart);
+  // A month is named unless a named one of its kind stands too close for both labels.
+  int lastPeak = -kMonths, lastBelow = -kMonths;
+  for (int m = 0; m < kMonths; ++m) {
+    const double value =
+        figureOf(chart.tables.months[static_cast<std::size_t>(m)], chart.series).value;
+    int& last = value < 0 ? lastBelow : lastPeak;
+    const bool candidate = value < 0 || std::find(peaks.begin(), peaks.end(), m) != peaks.end();
+    const bool named = candidate && m - last > 3;
+    if (named) last = m;
+    out += month(chart, m, named);
+  }
   return out;
 }
 
 std::string totals(const ReportTables& tables, double top) {
-  const std::string label = "font-size=\"12\" " + fillAttribute(kTextColour);
-  std::string out =
-      text(kTotalsColumn, top - 20, "middle",
-           "font-size=\"13\" font-weight=\"bold\" " + fillAttribute(kTextColour), "All years");
+  std::string out = svgText(kTotalsColumn, top, "middle", kYearStyle, "All years");
   for (const Series series : {Series::kFiles, Series::kKilobytes}) {
-    const double y = top + (series == Series::kFiles ? 0 : 18);
-    out +=
-        text(kPlotLeft - 9, y, "end", label, series == Series::kFiles ? "Total files" : "Total K");
+    const double y = top + (series == Series::kFiles ? 24 : 46);
+    out += svgText(kPlotLeft - 9, y, "end", kTextStyle,
+                   series == Series::kFiles ? "Total files" : "Total K");
     for (int year = 0; year < kYears; ++year)
-      out += text(kPlotLeft + year * kYearWidth + kYearWidth / 2.0, y, "middle", label,
-                  figureText(figureOf(tables.yearTotals[static_cast<std::size_t>(year)], series),
-                             kLongestTotal));
-    out += text(kTotalsColumn, y, "middle", label,
-                figureText(figureOf(tables.grandTotal, series), kLongestTotal));
+      out +=
+          svgText(kPlotLeft + year * kYearWidth + kYearWidth / 2.0, y, "middle", kTextStyle,
+                  figureText(figureOf(tables.yearTotals[static_cast<std::size_t>(year)], series)));
+    out += svgText(kTotalsColumn, y, "middle", kTextStyle,
+                   figureText(figureOf(tables.grandTotal, series)));
   }
   return out;
 }
 
-// The marks that occur, explained under the totals.
-std::string legend(const ReportTables& tables) {
+// The marks that occur and what "All years" holds, explained, one to a line.
+std::vector<std::string> legendLines(const ReportTables& tables) {
   const Marks marks = marksOf(tables);
-  std::string out;
-  const std::string label = "font-size=\"11\" " + fillAttribute(kLabelColour);
+  std::vector<std::string> lines;
   if (marks.approximate)
-    out += text(kPlotLeft, kHeight - 12, "start", label,
-                "~ approximate: the report shows the figure in exponent form");
-  if (marks.negative)
-    out +=
-        text(kPlotLeft + kPlotWidth, kHeight - 12, "end", label, "\xe2\x96\xbc below zero: no bar");
-  return out;
+    lines.push_back("~ approximate: in exponent form in the report, or shortened");
+  if (marks.negative) lines.push_back("\xe2\x96\xbc below zero: a bar under the axis");
+  const std::string other = otherYearsNote(tables);
+  if (!other.empty()) lines.push_back(other);
+  return lines;
 }
 
 }  // namespace
 
 std::string drawSvgChart(const ReportTables& tables) {
-  const std::string size = std::to_string(kWidth) + "\" height=\"" + std::to_string(kHeight);
+  const std::vector<std::string> legend = legendLines(tables);
+  const double totalsTop = 8 + 2 * kChartHeight + 14;
+  const int height = static_cast<int>(totalsTop) + 60 + 22 * static_cast<int>(legend.size()) + 8;
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + size + "\" viewBox=\"0 0 " +
-         std::to_string(kWidth) + " " + std::to_string(kHeight) +
-         "\" font-family=\"sans-serif\">\n";
-  svg += "<title>Files and kilobytes per month, 1990-1993</title>\n";
-  svg += rect(0, 0, kWidth, kHeight, "#ffffff");
-  svg += drawChart({tables, Series::kFiles, 8});
-  svg += drawChart({tables, Series::kKilobytes, 8 + kChartHeight});
-  svg += totals(tables, 8 + 2 * kChartHeight - 4);
-  svg += legend(tables);
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100%\" viewBox=\"0 0 " +
+         std::to_string(kWidth) + " " + std::to_string(height) +
+         "\" style=\"max-width: 960px\" font-family=\"sans-serif\" role=\"img\" "
+         "aria-labelledby=\"chart-title chart-desc\">\n";
+  svg += "<title id=\"chart-title\">Files and kilobytes per month, 1990-1993</title>\n";
+  svg += "<desc id=\"chart-desc\">" + xmlText(svgSummary(tables)) + "</desc>\n";
+  svg += kStyle;
+  svg += svgRect(0, 0, kWidth, height, "#ffffff", "background");
+  svg += drawChart(chartOf(tables, Series::kFiles, 8));
+  svg += drawChart(chartOf(tables, Series::kKilobytes, 8 + kChartHeight));
+  svg += totals(tables, totalsTop);
+  for (std::size_t i = 0; i < legend.size(); ++i)
+    svg += svgText(kPlotLeft, totalsTop + 78 + 22 * static_cast<double>(i), "start", kLabelStyle,
+                   legend[i]);
   return svg + "</svg>\n";
 }
 

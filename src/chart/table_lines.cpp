@@ -7,8 +7,14 @@ namespace morvantic::chart {
 
 namespace {
 
-void addEmptyLines(std::vector<TableLine>& lines, int count, const std::string& what) {
-  for (int i = 0; i < count; ++i) lines.push_back({TableLine::Kind::kText, "", 0, 0, what});
+// Each of `count` empty lines, named "the second of the four empty lines between ...".
+void addEmptyLines(std::vector<TableLine>& lines, int count, const std::string& where) {
+  static constexpr std::string_view kOrdinals[] = {"first", "second", "third", "fourth"};
+  static constexpr std::string_view kCounts[] = {"", "", "two", "three", "four"};
+  for (int i = 0; i < count; ++i)
+    lines.push_back({TableLine::Kind::kText, "", 0, 0,
+                     "the " + std::string(kOrdinals[i]) + " of the " + std::string(kCounts[count]) +
+                         " empty lines " + where});
 }
 
 void addBlock(std::vector<TableLine>& lines, int block) {
@@ -33,11 +39,11 @@ void addBlock(std::vector<TableLine>& lines, int block) {
 
 std::vector<TableLine> makeTableLines() {
   std::vector<TableLine> lines;
-  addEmptyLines(lines, kEmptyLinesBeforeTables, "the empty lines before the tables");
+  addEmptyLines(lines, kEmptyLinesBeforeTables, "before the tables");
   addBlock(lines, 0);
-  addEmptyLines(lines, kEmptyLinesBetweenBlocks, "the empty lines between the two blocks");
+  addEmptyLines(lines, kEmptyLinesBetweenBlocks, "between the two blocks");
   addBlock(lines, 1);
-  addEmptyLines(lines, kEmptyLinesBeforeGrandTotal, "the empty lines before the grand total");
+  addEmptyLines(lines, kEmptyLinesBeforeGrandTotal, "before the grand total line");
   lines.push_back({TableLine::Kind::kGrandTotal, "", 0, 0, "the grand total line"});
   return lines;
 }

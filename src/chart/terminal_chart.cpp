@@ -1,189 +1,155 @@
 #include "chart/terminal_chart.h"
 
-#include <array>
-#include <cmath>
-#include <string_view>
+#include <algorithm>
+#include <vector>
 
 #include "chart/chart_figures.h"
 #include "chart/month_names.h"
+#include "chart/terminal_bars.h"
+#include "chart/terminal_line.h"
 
 namespace morvantic::chart {
 
 namespace {
 
-constexpr std::size_t kLabelWidth = 11;
-constexpr int kBarRows = 8;
-constexpr int kSteps = 8;  // the eighths of one row
+constexpr int kMostBarRows = 8;
+constexpr int kWideTable = 77;  // the totals table: 11 columns of labels and 5 of 13
 constexpr std::size_t kColumnWidth = 13;
 
-constexpr std::string_view kReset = "\x1b[0m";
-constexpr std::string_view kPeakColour = "\x1b[1;33m";
-constexpr std::string_view kApproximateColour = "\x1b[35m";
-constexpr std::string_view kNegativeColour = "\x1b[31m";
-
-std::string_view barColour(Series series) {
-  return series == Series::kFiles ? "\x1b[36m" : "\x1b[32m";
+// How the months stand across the width.
+BarLayout layoutFor(int columns) {
+  BarLayout layout;
+  if (columns < kWideTable) layout.monthsPerCell = 2;
+  layout.cellWidth = columns >= 160 ? 3 : columns >= 112 ? 2 : 1;
+  return layout;
 }
 
-// The characters of one style.
-struct Glyphs {
-  std::array<std::string_view, kSteps + 1> steps;  // 0 to 8 eighths of a cell
-  std::string_view axisTop, axis, corner, rule, yearTick, approximate, negative;
-};
-
-constexpr Glyphs kUnicode = {
-    {" ", "▁", "▂", "▃", "▄", "▅", "▆", "▇", "█"}, "┤", "│", "└", "─", "┴", "~", "▼"};
-// ASCII has no eighths: a low mark, a middle one, a full cell.
-constexpr Glyphs kAscii = {
-    {" ", "_", "_", "_", "=", "=", "=", "#", "#"}, "+", "|", "+", "-", "+", "~", "v"};
-
-// One output line, its colours switched only where they change.
-class Line {
- public:
-  explicit Line(bool colour) : colour_(colour) {}
-
-  Line& put(std::string_view text, std::string_view colour = {}) {
-    if (!colour_) colour = {};
-    if (colour != current_) {
-      if (!current_.empty()) text_ += kReset;
-      text_ += colour;
-      current_ = colour;
+// Words run into lines of at most `width` columns, broken between the pieces given (a piece
+// longer than a line is broken at its blanks); lines after the first are indented by `indent`.
+std::vector<std::string> runInto(const std::vector<std::string>& pieces, std::string_view joint,
+                                 std::size_t width, std::size_t indent) {
+  // Each word, and whether it goes on from the word before it within one piece.
+  std::vector<std::pair<std::string, bool>> words;
+  for (const std::string& piece : pieces) {
+    if (columnsOf(piece) <= width - indent) {
+      words.emplace_back(piece, false);
+      continue;
     }
-    text_ += text;
-    return *this;
+    // Too long for a line of its own: its words run on with a blank between.
+    std::string part;
+    bool first = true;
+    for (std::size_t at = 0; at <= piece.size(); ++at) {
+      if (at < piece.size() && piece[at] != ' ') {
+        part += piece[at];
+      } else if (!part.empty()) {
+        words.emplace_back(part, !first);
+        part.clear();
+        first = false;
+      }
+    }
   }
-  Line& label(const std::string& text, std::size_t width) {
-    return put(std::string(width > text.size() ? width - text.size() : 0, ' ') + text);
+  std::vector<std::string> lines(1);
+  for (const auto& [word, goesOn] : words) {
+    std::string& line = lines.back();
+    const std::string_view between = goesOn ? " " : joint;
+    const std::size_t joined = columnsOf(line) + (line.empty() ? 0 : between.size());
+    if (line.empty() || joined + columnsOf(word) <= width) {
+      line += (line.empty() ? "" : std::string(between)) + word;
+    } else {
+      lines.push_back(std::string(indent, ' ') + word);
+    }
   }
-  // The line with its trailing blanks cut and its colour reset.
-  std::string finish() {
-    put("", {});
-    while (!text_.empty() && text_.back() == ' ') text_.pop_back();
-    return text_ + "\n";
-  }
-
- private:
-  bool colour_;
-  std::string_view current_;
-  std::string text_;
-};
-
-// A bar's height in eighths of a row: proportional to the peak, and at least one eighth for
-// any figure above zero so that no counted month looks empty.
-int barSteps(double value, double peak) {
-  if (value <= 0 || peak <= 0) return 0;
-  const long steps = std::lround(value / peak * kBarRows * kSteps);
-  return static_cast<int>(steps < 1 ? 1 : steps);
+  return lines;
 }
 
-struct ChartInput {
-  const ReportTables& tables;
-  Series series;
-  const Glyphs& glyphs;
-  bool colour;
-};
-
-// Each month's cell on one row (0 is the top row) or, with row kBarRows, on the axis.
-template <typename Cell>
-void putMonths(Line& line, const ChartInput& in, std::string_view gap, Cell&& cell) {
-  for (int i = 0; i < kMonths; ++i) {
-    if (i > 0 && i % kMonthsPerYear == 0) line.put(gap);
-    cell(i, figureOf(in.tables.months[static_cast<std::size_t>(i)], in.series));
-  }
-}
-
-std::string barRow(const ChartInput& in, int row, int peak, double peakValue) {
-  Line line(in.colour);
-  const std::string top =
-      row == 0 && peak >= 0
-          ? figureText(figureOf(in.tables.months[static_cast<std::size_t>(peak)], in.series),
-                       kLabelWidth)
-          : "";
-  line.label(top, kLabelWidth).put(" ").put(row == 0 ? in.glyphs.axisTop : in.glyphs.axis);
-  const int floor = (kBarRows - 1 - row) * kSteps;
-  putMonths(line, in, " ", [&](int i, const Figure& figure) {
-    const int above = barSteps(figure.value, peakValue) - floor;
-    const int steps = above < 0 ? 0 : above > kSteps ? kSteps : above;
-    line.put(in.glyphs.steps[static_cast<std::size_t>(steps)], steps == 0  ? std::string_view()
-                                                               : i == peak ? kPeakColour
-                                                                           : barColour(in.series));
-  });
-  return line.finish();
-}
-
-std::string axisRow(const ChartInput& in) {
-  Line line(in.colour);
-  line.label("0", kLabelWidth).put(" ").put(in.glyphs.corner);
-  putMonths(line, in, in.glyphs.yearTick, [&](int, const Figure& figure) {
-    if (figure.value < 0)
-      line.put(in.glyphs.negative, kNegativeColour);
-    else if (!figure.exact)
-      line.put(in.glyphs.approximate, kApproximateColour);
-    else
-      line.put(in.glyphs.rule);
-  });
-  return line.finish();
-}
-
-std::string monthsAndYears() {
-  std::string months(kLabelWidth + 2, ' ');
-  std::string years(kLabelWidth + 2, ' ');
-  for (int year = 0; year < kYears; ++year) {
-    months += std::string(kMonthInitials) + " ";
-    years += "    " + std::to_string(kFirstYear + year) + "     ";
-  }
-  const auto trimmed = [](std::string text) {
-    while (text.back() == ' ') text.pop_back();
-    return text + "\n";
-  };
-  return trimmed(months) + trimmed(years);
-}
-
-std::string drawSeries(const ReportTables& tables, Series series, const TerminalStyle& style) {
-  const ChartInput in{tables, series, style.unicode ? kUnicode : kAscii, style.colour};
-  const int peak = peakMonth(tables, series);
-  const double peakValue =
-      peak < 0 ? 0 : figureOf(tables.months[static_cast<std::size_t>(peak)], series).value;
-  std::string chart = chartTitle(tables, series, "   ") + "\n";
-  for (int row = 0; row < kBarRows; ++row) chart += barRow(in, row, peak, peakValue);
-  return chart + axisRow(in) + monthsAndYears();
-}
-
-// The marks that occur in the charts, explained.
-std::string legend(const ReportTables& tables, const Glyphs& glyphs) {
+// The marks that occur in the charts and what "All years" holds, explained.
+std::vector<std::string> legend(const ReportTables& tables, const Glyphs& glyphs,
+                                std::size_t width) {
   const Marks marks = marksOf(tables);
-  std::string text;
+  std::vector<std::string> pieces;
+  if (!peakMonths(tables, Series::kFiles).empty() ||
+      !peakMonths(tables, Series::kKilobytes).empty())
+    pieces.push_back(std::string(glyphs.peak) + " peak");
   if (marks.approximate)
-    text += std::string(glyphs.approximate) + " approximate: the report shows it in exponent form";
-  if (marks.approximate && marks.negative) text += "   ";
-  if (marks.negative) text += std::string(glyphs.negative) + " below zero: no bar";
-  return text.empty() ? text : text + "\n\n";
+    pieces.push_back(std::string(glyphs.approximate) + " approximate or shortened");
+  if (marks.negative) pieces.push_back(std::string(glyphs.negative) + " below zero");
+  const std::string other = otherYearsNote(tables);
+  if (!other.empty()) pieces.push_back(other);
+  if (pieces.empty()) return {};
+  return runInto(pieces, "   ", width, 0);
 }
 
-std::string totalsTable(const ReportTables& tables) {
+std::vector<std::string> totalsTable(const ReportTables& tables) {
   Line header(false);
-  header.label("", kLabelWidth);
+  header.label("", kLongestFigure);
   for (int year = 0; year < kYears; ++year)
     header.label(std::to_string(kFirstYear + year), kColumnWidth);
   header.label("All years", kColumnWidth);
-  std::string table = header.finish();
+  std::vector<std::string> table = {header.finish()};
   for (const Series series : {Series::kFiles, Series::kKilobytes}) {
     Line line(false);
-    line.label(series == Series::kFiles ? "Files" : "Kilobytes", kLabelWidth);
+    line.label(series == Series::kFiles ? "Files" : "Kilobytes", kLongestFigure);
     for (const MonthFigures& year : tables.yearTotals)
-      line.label(figureText(figureOf(year, series), kColumnWidth - 1), kColumnWidth);
-    line.label(figureText(figureOf(tables.grandTotal, series), kColumnWidth - 1), kColumnWidth);
-    table += line.finish();
+      line.label(figureText(figureOf(year, series)), kColumnWidth);
+    line.label(figureText(figureOf(tables.grandTotal, series)), kColumnWidth);
+    table.push_back(line.finish());
   }
   return table;
 }
 
+// The totals as running text, for a width that has no room for the table.
+std::vector<std::string> totalsText(const ReportTables& tables, std::size_t width) {
+  std::vector<std::string> lines;
+  for (const Series series : {Series::kFiles, Series::kKilobytes}) {
+    std::vector<std::string> pieces = {series == Series::kFiles ? "Files:" : "Kilobytes:"};
+    for (int year = 0; year < kYears; ++year)
+      pieces.push_back(
+          std::to_string(kFirstYear + year) + " " +
+          figureText(figureOf(tables.yearTotals[static_cast<std::size_t>(year)], series)) + ",");
+    pieces.push_back("all years " + figureText(figureOf(tables.grandTotal, series)));
+    for (std::string& line : runInto(pieces, " ", width, 2)) lines.push_back(line + "\n");
+  }
+  return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line;
+  return text;
+}
+
 }  // namespace
 
-std::string drawTerminalChart(const ReportTables& tables, TerminalStyle style) {
-  return drawSeries(tables, Series::kFiles, style) + "\n" +
-         drawSeries(tables, Series::kKilobytes, style) + "\n" +
-         legend(tables, style.unicode ? kUnicode : kAscii) + totalsTable(tables);
+std::string drawTerminalChart(const ReportTables& tables, TerminalStyle style, TerminalSize size) {
+  const int rows = std::max(size.rows, TerminalSize::kFewestRows);
+  const int columns = std::max(size.columns, TerminalSize::kFewestColumns);
+  const auto width = static_cast<std::size_t>(columns);
+  const Glyphs& glyphs = style.unicode ? kUnicode : kAscii;
+  const BarLayout layout = layoutFor(columns);
+  const std::vector<std::string> totals =
+      columns >= kWideTable ? totalsTable(tables) : totalsText(tables, width);
+  std::vector<std::string> notes = legend(tables, glyphs, width);
+  for (std::string& note : notes) note += "\n";
+  // Each chart takes its title, axis, initials and years lines besides its bar rows, and one
+  // empty line stands between the two charts. Where the height is short of two bar rows a
+  // chart (the least a month below zero needs), the empty line goes, and then the initials
+  // and years of the files, which the kilobytes' below repeat column for column.
+  const int notesAndTotals = static_cast<int>(notes.size() + totals.size());
+  int spare = rows - 1 - (2 * 4 + 1 + notesAndTotals);
+  const bool gap = spare >= 4;
+  const bool filesMonths = spare >= 3;
+  spare += (gap ? 0 : 1) + (filesMonths ? 0 : 2);
+  const bool roomy = spare > 2 * kMostBarRows;
+  const int barRows = std::clamp(spare / 2, 1, kMostBarRows);
+  std::string chart;
+  for (const Series series : {Series::kFiles, Series::kKilobytes}) {
+    if (series == Series::kKilobytes && gap) chart += "\n";
+    chart += chartTitle(tables, series, "   ", width) + "\n";
+    const bool months = series == Series::kKilobytes || filesMonths;
+    chart += drawBars({tables, series, glyphs, style.colour, layout, barRows, months});
+  }
+  if (roomy) chart += "\n";
+  return chart + joined(totals) + joined(notes);
 }
 
 }  // namespace morvantic::chart

@@ -95,8 +95,8 @@ bool addSanitizedRules(scmp_filter_ctx filter) {
   for (const int call : kRefusedWhenSanitized) refuse(call, {});
   for (const auto& [call, flags] :
        {std::pair{SCMP_SYS(openat), 2u}, std::pair{SCMP_SYS(open), 1u}}) {
-    const auto flagsAre = [flags = flags](scmp_datum_t mask, scmp_datum_t value) {
-      return argument(flags, SCMP_CMP_MASKED_EQ, mask, value);
+    const auto flagsAre = [place = flags](scmp_datum_t mask, scmp_datum_t value) {
+      return argument(place, SCMP_CMP_MASKED_EQ, mask, value);
     };
     refuse(call, {flagsAre(O_ACCMODE, O_WRONLY)});
     refuse(call, {flagsAre(O_ACCMODE, O_RDWR)});

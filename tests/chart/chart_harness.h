@@ -104,6 +104,17 @@ inline std::optional<std::string> runChartOnTerminal(const std::vector<std::stri
   return text;
 }
 
+// The lines of a text, each without its "\n".
+inline std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
 // The host gives the UTF-8 variant of the C locale (glibc has it built in).
 inline bool hasUtf8Locale() {
   const locale_t locale = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);

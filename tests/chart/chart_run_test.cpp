@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -59,7 +61,10 @@ TEST(ChartRun, AnswersHelpAndVersion) {
   TempFolder scratch;
   const ChartRun help = runChartBinary({"--help"}, scratch.path());
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: morvantic-chart [--svg | --csv] [REPORT]\n", 0), 0u);
+  EXPECT_EQ(
+      help.out.rfind(
+          "Usage: morvantic-chart [--svg | --csv] [--height ROWS] [--width COLUMNS] [REPORT]\n", 0),
+      0u);
   const ChartRun version = runChartBinary({"--vers"}, scratch.path());
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("morvantic-chart (Morvantic) ", 0), 0u) << version.out;
@@ -170,6 +175,166 @@ TEST(ChartRun, NamesInMessagesAreEscaped) {
       notReport.err.rfind("morvantic-chart: '" + scratch.path() + "/\\302\\2332J.TXT' is not", 0),
       0u)
       << notReport.err;
+}
+
+}  // namespace
+}  // namespace morvantic::chart
+
+namespace morvantic::chart {
+namespace {
+
+// The sample report with one change, as every refusal below starts from it.
+std::string sampleWith(const std::string& from, const std::string& to) {
+  std::string report = fileText(std::string(MORVANTIC_EXAMPLES) + "/SAMPLE.RPT");
+  const std::size_t at = report.find(from);
+  if (at == std::string::npos) return {};
+  return report.replace(at, from.size(), to);
+}
+
+TEST(ChartRun, NamesWhatIsWrongWithAReportInOneLine) {
+  const std::string sample = fileText(std::string(MORVANTIC_EXAMPLES) + "/SAMPLE.RPT");
+  std::string crOnly;
+  for (const char c : sample)
+    if (c != '\n') crOnly += c;
+  const std::string march = " 3     0  0.0%         0  0.0%       3     0";
+  const struct {
+    std::string report;
+    std::string message;
+  } cases[] = {
+      {sampleWith(march, " 3    -1  0.0%         0  0.0%       3     0"),
+       "is not a complete report: the month row of March of 1992 and 1993 has a file count "
+       "below zero"},
+      {sampleWith(march, " 3    -0  0.0%         0  0.0%       3     0"),
+       "is not a complete report: the month row of March of 1992 and 1993 has the file count "
+       "-0, which no report has"},
+      {sampleWith("Total Files:     11", "Total Files:     -1"),
+       "is not a complete report: the grand total line has a file count below zero"},
+      {sample + sample, "is not one report: a second report begins after the first"},
+      {crOnly, "is not a report as written: its lines end with a carriage return alone, not CR LF"},
+      {sample + "\r\n",
+       "is not a report as written: it has an empty line after the grand total line"},
+      {sample + "\r\n\r\n",
+       "is not a report as written: it has 2 empty lines after the grand total line"},
+      {sampleWith("\r\n\r\nFile stats for 1992", "\r\n\r\n\r\nFile stats for 1992"),
+       "is not a complete report: it has an empty line where the report writes the totals "
+       "underline of 1990 and 1991"},
+      {sampleWith("\r\n\r\n\r\n\r\nFile stats for 1992", "\r\nX\r\n\r\n\r\nFile stats for 1992"),
+       "is not a complete report: the second of the four empty lines between the two blocks is "
+       "not empty"},
+  };
+  TempFolder scratch;
+  for (const auto& c : cases) {
+    ASSERT_FALSE(c.report.empty()) << c.message;
+    const std::string path = scratch.write("R.TXT", c.report);
+    const ChartRun file = runChartBinary({path}, scratch.path());
+    EXPECT_EQ(file.status, 1) << c.message;
+    EXPECT_EQ(file.err, "morvantic-chart: '" + path + "' " + c.message + "\n");
+    const ChartRun pipe = runChartOnPipe({"--csv"}, scratch.path(), c.report);
+    EXPECT_EQ(pipe.err, "morvantic-chart: standard input " + c.message + "\n");
+    EXPECT_EQ(pipe.out, "");
+  }
+}
+
+TEST(ChartRun, TakesCtrlZAsTheEndOfTheReport) {
+  const std::string sample = fileText(std::string(MORVANTIC_EXAMPLES) + "/SAMPLE.RPT");
+  TempFolder scratch;
+  const ChartRun plain = runChartOnPipe({"--csv"}, scratch.path(), sample);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  // Also a report longer than the part of a file read from its end.
+  std::vector<std::string> copied(5000, "OLD.COM  4096 04-28-88");
+  DateTallies tallies;
+  setMonth(tallies, 92, 3, 28, 1446);
+  const std::string longReport = reportOf(tallies, copied);
+  // What follows the Ctrl-Z: a line, or more than the part of a file read from its end.
+  const std::string after[] = {"anything after it\r\n", std::string(100000, 'x')};
+  for (const std::string& report : {sample, longReport})
+    for (const std::string& rest : after) {
+      const std::string withCtrlZ = report + "\x1a" + rest;
+      const ChartRun reference = runChartOnPipe({"--csv"}, scratch.path(), report);
+      const ChartRun file =
+          runChartBinary({"--csv", scratch.write("Z.TXT", withCtrlZ)}, scratch.path());
+      const ChartRun pipe = runChartOnPipe({"--csv"}, scratch.path(), withCtrlZ);
+      EXPECT_EQ(file.status, 0) << file.err;
+      EXPECT_EQ(pipe.status, 0) << pipe.err;
+      EXPECT_EQ(file.out, reference.out);
+      EXPECT_EQ(pipe.out, reference.out);
+    }
+}
+
+// A stream that never ends and is not a report is refused at its first line.
+TEST(ChartRun, RefusesAnEndlessStreamAtItsFirstLine) {
+  TempFolder scratch;
+  int channel[2];
+  ASSERT_EQ(::pipe(channel), 0);
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    ::close(channel[0]);
+    const std::string line(4096, 'y');
+    while (::write(channel[1], line.data(), line.size()) > 0) {
+    }
+    ::_exit(0);
+  }
+  ::close(channel[1]);
+  const ChartRun run = runChartBinary({}, scratch.path(), "/dev/fd/" + std::to_string(channel[0]));
+  ::close(channel[0]);
+  ::waitpid(writer, nullptr, 0);  // the writer ends on the broken pipe
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "morvantic-chart: standard input is not a report: it does not begin with \"Analysis "
+            "Created By: Morvantic\"\n");
+}
+
+TEST(ChartOptions, ReadsTheSizeByHand) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::optional<int> height, width;
+    std::string error;
+  } cases[] = {
+      {{"--height", "30", "--width=100"}, 30, 100, ""},
+      {{"--wid", "40", "R.TXT"}, std::nullopt, 40, ""},
+      {{"--height=20"}, 20, std::nullopt, ""},
+      {{"--height", "19"},
+       std::nullopt,
+       std::nullopt,
+       "option '--height' takes a number of rows from 20 to 1000"},
+      {{"--width=39"},
+       std::nullopt,
+       std::nullopt,
+       "option '--width' takes a number of columns from 40 to 1000"},
+      {{"--width", "8O"},
+       std::nullopt,
+       std::nullopt,
+       "option '--width' takes a number of columns from 40 to 1000"},
+      {{"--width"}, std::nullopt, std::nullopt, "option '--width' needs a value"},
+  };
+  for (const auto& c : cases) {
+    const ParsedChartOptions parsed = parseChartOptions(c.arguments);
+    EXPECT_EQ(parsed.usageError, c.error) << c.arguments[0];
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(parsed.options.height, c.height) << c.arguments[0];
+    EXPECT_EQ(parsed.options.width, c.width) << c.arguments[0];
+  }
+}
+
+}  // namespace
+}  // namespace morvantic::chart
+
+namespace morvantic::chart {
+namespace {
+
+// A report's name reaches the terminal as the lister writes names: no byte of it can act on the
+// terminal, and a line end in it cannot break the message's one line.
+TEST(ChartRun, EscapesTheReportsNameInItsMessages) {
+  TempFolder scratch;
+  const std::string path = scratch.write("R\x1b[31mX\nY\\.TXT", "Hello\r\n");
+  const ChartRun run = runChartBinary({path}, scratch.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "morvantic-chart: '" + scratch.path() +
+                         "/R\\033[31mX\\012Y\\\\.TXT' is not a report: it does not begin with "
+                         "\"Analysis Created By: Morvantic\"\n");
+  const ChartRun missing = runChartBinary({scratch.at("NO\tSUCH")}, scratch.path());
+  EXPECT_EQ(missing.err, "morvantic-chart: cannot open '" + scratch.path() +
+                             "/NO\\011SUCH': No such file or directory\n");
 }
 
 }  // namespace

@@ -37,14 +37,15 @@ std::string replaced(std::string text, std::string_view from, std::string_view t
 
 TEST(ReadReport, FindsTheTablesFromTheEndWhateverTheCopiedLinesHold) {
   // Copied lines may hold any bytes but CR: a whole second set of tables, a grand total line,
-  // bare line feeds, NULs, bytes above 127.
+  // bare line feeds, NULs, bytes above 127. Only a report's first line cannot be one: its month
+  // columns read 0, so the scan never copies it, and the chart takes it for a second report.
   const std::string decoy = reportOf(DateTallies{[] {
     DateTallies other;
     setMonth(other, 91, 1, 5, 5);
     return other;
   }()});
   std::vector<std::string> copied = {"OLD.COM  4096 04-28-88", std::string("A\0B\n\x80\xff", 6)};
-  for (std::size_t at = 0; at < decoy.size();) {
+  for (std::size_t at = decoy.find("\r\n") + 2; at < decoy.size();) {
     const std::size_t end = decoy.find("\r\n", at);
     copied.push_back(decoy.substr(at, end - at));
     at = end + 2;
@@ -141,8 +142,8 @@ TEST(ReadReport, RefusesWhatIsNoCompleteReportAndSaysWhy) {
        "writes it"},
       {"a line more between the blocks",
        replaced(report, "\r\n\r\nFile stats for 1992", "\r\n\r\n\r\nFile stats for 1992"),
-       "is not a complete report: the totals underline of 1990 and 1991 is not as the report "
-       "writes it"},
+       "is not a complete report: it has an empty line where the report writes the totals "
+       "underline of 1990 and 1991"},
   };
   for (const auto& c : cases) {
     const ReportReading reading = readText(c.text);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/bar_measure.h"
 #include "chart/chart_harness.h"
 #include "list/lister_harness.h"
 #include "support/png_image.h"
@@ -73,19 +74,36 @@ std::string expectedTitle(int year, int month, const list::MonthFigures& figures
 }
 
 struct Bar {
-  std::string fill;
   std::string title;
+  std::string fill;  // empty where the month has no bar
 };
 
-// The <rect> elements that carry a <title>, in the order of the document.
+// Each month's group in the order of the document (the files' 48, then the kilobytes' 48): its
+// tooltip, the transparent rectangle that carries it over the month's full height, its bar.
+std::vector<Bar> monthsOf(const std::string& svg) {
+  static const std::regex group(
+      R"re(<g><title>([^<]*)</title>\n<rect class="hit" [^>]*height="(\d+)"[^>]*/>\n(<rect class="(files|kilobytes|negative)"[^>]*fill="(#[0-9a-f]{6})"/>)?)re");
+  std::vector<Bar> months;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), group); it != std::sregex_iterator();
+       ++it) {
+    EXPECT_GE(std::stoi((*it)[2]), 200) << "a tooltip over the month's full height";
+    months.push_back({(*it)[1], (*it)[4] == "negative" ? "" : std::string((*it)[5])});
+  }
+  return months;
+}
+
+// The bars above zero, in the order of the document.
 std::vector<Bar> barsOf(const std::string& svg) {
-  static const std::regex bar(
-      R"re(<rect [^>]*fill="(#[0-9a-f]{6})"[^>]*><title>([^<]*)</title></rect>)re");
   std::vector<Bar> bars;
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), bar); it != std::sregex_iterator();
-       ++it)
-    bars.push_back({(*it)[1], (*it)[2]});
+  for (const Bar& month : monthsOf(svg))
+    if (!month.fill.empty()) bars.push_back(month);
   return bars;
+}
+
+int viewBoxWidth(const std::string& svg) {
+  std::smatch box;
+  if (!std::regex_search(svg, box, std::regex(R"re(viewBox="0 0 (\d+) (\d+)")re"))) return 0;
+  return std::stoi(box[1]);
 }
 
 TEST(SvgChart, IsValidXmlThatNeedsNothingFromOutside) {
@@ -102,86 +120,62 @@ TEST(SvgChart, IsValidXmlThatNeedsNothingFromOutside) {
          it != std::sregex_iterator(); ++it)
       EXPECT_TRUE(std::set<std::string>({"serif", "sans-serif", "monospace"}).count((*it)[1]))
           << (*it)[1];
-    std::smatch size;
-    ASSERT_TRUE(std::regex_search(
-        svg, size,
-        std::regex(R"re(<svg [^>]*width="(\d+)" height="(\d+)" viewBox="0 0 (\d+) (\d+)")re")))
+    // As wide as its container up to a limit, described for those who cannot see it.
+    EXPECT_TRUE(std::regex_search(
+        svg,
+        std::regex(
+            R"re(<svg [^>]*width="100%" viewBox="0 0 \d+ \d+" style="max-width: \d+px"[^>]* role="img" aria-labelledby="chart-title chart-desc">)re")))
         << sample.name;
-    EXPECT_EQ(size[1], size[3]);
-    EXPECT_EQ(size[2], size[4]);
+    EXPECT_NE(svg.find("<title id=\"chart-title\">"), std::string::npos);
+    EXPECT_NE(svg.find("<desc id=\"chart-desc\">Bar charts of the files"), std::string::npos);
+    EXPECT_NE(svg.find("@media (prefers-color-scheme: dark)"), std::string::npos);
+    // Drawn 480 pixels wide, no text is smaller than 9.5 pixels.
+    static const std::regex fontSize(R"re(font-size="(\d+)")re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), fontSize);
+         it != std::sregex_iterator(); ++it)
+      EXPECT_GE(std::stod((*it)[1]) * 480 / viewBoxWidth(svg), 9.5) << (*it)[0];
   }
 }
 
-TEST(SvgChart, EveryBarNamesItsMonthAndBothFigures) {
+TEST(SvgChart, DescribesTheTotalsThePeakAndTheEmptyYears) {
+  TempFolder scratch;
+  const std::string sample = svgOf(scratch, samples()[2]);
+  EXPECT_NE(sample.find("Files per month, 1990-1993: peaks: 9 months, 1 file. Kilobytes per "
+                        "month, 1990-1993: peak: June 1990, 309 K. Totals: 1990 2 files, 344 K; "
+                        "1991 2 files, 177 K; 1992 2 files, 267 K; 1993 3 files, 27 K; all years "
+                        "11 files, 825 K. All years holds 2 files of other years (10 K). Every "
+                        "year has files.</desc>"),
+            std::string::npos);
+  const std::string alone = svgOf(scratch, samples()[4]);
+  EXPECT_NE(alone.find("No files dated 1990, 1991, 1992 and 1993.</desc>"), std::string::npos);
+}
+
+TEST(SvgChart, NamesThePeakOverItsBarAndEachMonthBelowZero) {
+  TempFolder scratch;
+  const std::string svg = svgOf(scratch, samples()[3]);  // every case
+  for (const char* label : {">500</text>", ">9,000</text>", ">-5</text>"})
+    EXPECT_NE(svg.find(label), std::string::npos) << label;
+  // Gridlines at round values, four to six of them over the axis: 0 to 10,000 K in 2,000s.
+  for (const char* line : {">0</text>", ">2,000</text>", ">10,000</text>"})
+    EXPECT_NE(svg.find(line), std::string::npos) << line;
+  EXPECT_EQ(svg.find(">12,000</text>"), std::string::npos);
+}
+
+TEST(SvgChart, EveryMonthHasATooltipNamingItAndBothFigures) {
   TempFolder scratch;
   for (const Sample& sample : samples()) {
-    const std::vector<Bar> bars = barsOf(svgOf(scratch, sample));
-    // The bars of the files, then those of the kilobytes, each in the order of the months.
-    std::vector<std::string> expected, expectedK;
-    for (const auto& [when, figures] : list::readReport(sample.report).months) {
-      const std::string title = expectedTitle(when.first, when.second, figures);
-      if (figures.files > 0) expected.push_back(title);
-      if (figures.kilobytes > 0) expectedK.push_back(title);
-    }
-    expected.insert(expected.end(), expectedK.begin(), expectedK.end());
-    std::vector<std::string> titles;
-    for (const Bar& bar : bars) titles.push_back(bar.title);
-    EXPECT_EQ(titles, expected) << sample.name;
+    const std::vector<Bar> months = monthsOf(svgOf(scratch, sample));
+    ASSERT_EQ(months.size(), 96u) << sample.name;
+    const list::ReportFigures figures = list::readReport(sample.report);
+    std::size_t i = 0;
+    for (const bool kilobytes : {false, true})
+      for (const auto& [when, month] : figures.months) {
+        EXPECT_EQ(months[i].title, expectedTitle(when.first, when.second, month)) << sample.name;
+        const long value = kilobytes ? month.kilobytes : month.files;
+        EXPECT_EQ(months[i].fill.empty(), value <= 0) << sample.name << " " << months[i].title;
+        ++i;
+      }
   }
-}
-
-struct ColourOf {
-  int r, g, b;
-};
-
-ColourOf colourOf(const std::string& fill) {
-  const auto channel = [&](std::size_t at) { return std::stoi(fill.substr(at, 2), nullptr, 16); };
-  return {channel(1), channel(3), channel(5)};
-}
-
-int distance(const PngImage::Pixel& p, const ColourOf& c) {
-  return std::abs(p.r - c.r) + std::abs(p.g - c.g) + std::abs(p.b - c.b);
-}
-
-struct MeasuredBar {
-  int left = 0;
-  int width = 0;
-  double height = 0;
-};
-
-// The bars of one colour, left to right: the columns that hold the colour, and in the middle
-// one the pixels of it from the bottom up, plus the share of the colour in the pixel above
-// them (against the background beside the bar at that height).
-std::vector<MeasuredBar> measureBars(const PngImage& image, const ColourOf& colour) {
-  std::vector<bool> holds(static_cast<std::size_t>(image.width));
-  for (int x = 0; x < image.width; ++x)
-    for (int y = 0; y < image.height && !holds[static_cast<std::size_t>(x)]; ++y)
-      holds[static_cast<std::size_t>(x)] = distance(image.at(x, y), colour) <= 3;
-  std::vector<MeasuredBar> bars;
-  for (int x = 0; x < image.width; ++x) {
-    if (!holds[static_cast<std::size_t>(x)]) continue;
-    MeasuredBar bar{x, 0, 0};
-    while (x < image.width && holds[static_cast<std::size_t>(x)]) ++x, ++bar.width;
-    const int middle = bar.left + bar.width / 2;
-    int y = image.height - 1;
-    while (y >= 0 && distance(image.at(middle, y), colour) > 3) --y;
-    int full = 0;
-    while (y >= 0 && distance(image.at(middle, y), colour) <= 3) --y, ++full;
-    double share = 0;
-    if (y >= 0) {
-      const PngImage::Pixel& top = image.at(middle, y);
-      const PngImage::Pixel& beside = image.at(bar.left - 2, y);
-      const ColourOf background{beside.r, beside.g, beside.b};
-      const int whole = std::abs(colour.r - background.r) + std::abs(colour.g - background.g) +
-                        std::abs(colour.b - background.b);
-      share = whole == 0
-                  ? 0
-                  : std::clamp(static_cast<double>(distance(top, background)) / whole, 0.0, 1.0);
-    }
-    bar.height = full + share;
-    bars.push_back(bar);
-  }
-  return bars;
 }
 
 // Each bar's height is within a pixel of its figure's share of the peak's bar, and each stands
@@ -218,8 +212,10 @@ TEST(SvgChart, RenderedBarsAreProportionalToTheFiguresAndEmptyMonthsHaveNone) {
   ASSERT_EQ(fills.size(), 2u) << "one colour for each chart";
   for (const Sample& sample : samples()) {
     const std::string png = scratch.at("chart.png");
-    ASSERT_EQ(runTool({renderer, "-f", "png", "-o", png,
-                       scratch.write("chart.svg", svgOf(scratch, sample))}),
+    const std::string svg = svgOf(scratch, sample);
+    // Rendered at the width of its viewBox.
+    ASSERT_EQ(runTool({renderer, "-f", "png", "-w", std::to_string(viewBoxWidth(svg)), "-o", png,
+                       scratch.write("chart.svg", svg)}),
               0);
     const std::optional<PngImage> image = readPng(png);
     ASSERT_TRUE(image.has_value()) << sample.name;

@@ -17,68 +17,57 @@ std::string sampleReportPath() {
   return std::string(MORVANTIC_EXAMPLES) + "/SAMPLE.RPT";
 }
 
-// The chart of the sample report (the report of examples/SAMPLE.LST, GIF files counted), line
-// by line as a reader checks it against the report's tables.
-const char* const kSampleUtf8 = R"(Files per month, 1990-1993   peak: June 1990, 1 file
+// The chart of the sample report (the report of examples/SAMPLE.LST, GIF files counted) as
+// drawn for 80 x 24, line by line as a reader checks it against the report's tables: nine
+// months tie for the peak of files, and "All years" holds two files of other years.
+const char* const kSampleUtf8 = R"(Files per month, 1990-1993   peaks: 9 months, 1 file
           1 ┤     █     █  ██               ██      █       ██
             │     █     █  ██               ██      █       ██
             │     █     █  ██               ██      █       ██
             │     █     █  ██               ██      █       ██
             │     █     █  ██               ██      █       ██
-            │     █     █  ██               ██      █       ██
-            │     █     █  ██               ██      █       ██
-            │     █     █  ██               ██      █       ██
-          0 └────────────┴────────────┴────────────┴────────────
+          0 └─────▲─────▲┴─▲▲─────────┴─────▲▲─────┴▲───────▲▲──
              JFMAMJJASOND JFMAMJJASOND JFMAMJJASOND JFMAMJJASOND
                  1990         1991         1992         1993
 
 Kilobytes per month, 1990-1993   peak: June 1990, 309 K
-        309 ┤     █
-            │     █                          ▇
+        309 ┤     █                          ▂
             │     █                          █
             │     █                          █
-            │     █                          █
-            │     █         █                █
-            │     █        ▄█                █
-            │     █     ▇  ██               ▁█      ▅       ▁
-          0 └────────────┴────────────┴────────────┴────────────
+            │     █         ▇                █
+            │     █     ▅  ██               ▁█      ▃       ▁
+          0 └─────▲──────┴────────────┴────────────┴────────────
              JFMAMJJASOND JFMAMJJASOND JFMAMJJASOND JFMAMJJASOND
                  1990         1991         1992         1993
-
                     1990         1991         1992         1993    All years
       Files            2            2            2            3           11
   Kilobytes          344          177          267           27          825
+▲ peak   All years holds 2 files of other years (10 K)
 )";
 
-const char* const kSampleAscii = R"(Files per month, 1990-1993   peak: June 1990, 1 file
+const char* const kSampleAscii = R"(Files per month, 1990-1993   peaks: 9 months, 1 file
           1 +     #     #  ##               ##      #       ##
             |     #     #  ##               ##      #       ##
             |     #     #  ##               ##      #       ##
             |     #     #  ##               ##      #       ##
             |     #     #  ##               ##      #       ##
-            |     #     #  ##               ##      #       ##
-            |     #     #  ##               ##      #       ##
-            |     #     #  ##               ##      #       ##
-          0 +------------+------------+------------+------------
+          0 +-----^-----^+-^^---------+-----^^-----+^-------^^--
              JFMAMJJASOND JFMAMJJASOND JFMAMJJASOND JFMAMJJASOND
                  1990         1991         1992         1993
 
 Kilobytes per month, 1990-1993   peak: June 1990, 309 K
-        309 +     #
-            |     #                          #
-            |     #                          #
+        309 +     #                          _
             |     #                          #
             |     #                          #
             |     #         #                #
-            |     #        =#                #
-            |     #     #  ##               _#      =       _
-          0 +------------+------------+------------+------------
+            |     #     =  ##               _#      _       _
+          0 +-----^------+------------+------------+------------
              JFMAMJJASOND JFMAMJJASOND JFMAMJJASOND JFMAMJJASOND
                  1990         1991         1992         1993
-
                     1990         1991         1992         1993    All years
       Files            2            2            2            3           11
   Kilobytes          344          177          267           27          825
+^ peak   All years holds 2 files of other years (10 K)
 )";
 
 TEST(TerminalChart, DrawsTheSampleReportWholeInUtf8AndInAscii) {
@@ -127,36 +116,64 @@ std::size_t columnsOf(const std::string& line) {
   return columns;
 }
 
-TEST(TerminalChart, MarksApproximateAndNegativeFiguresAndKeepsTo80Columns) {
+TEST(TerminalChart, FitsEverySizeAndMarksApproximateAndNegativeFigures) {
   DateTallies tallies;
   setMonth(tallies, 90, 2, 12345678, 3e38f);  // both in exponent form
-  setMonth(tallies, 91, 3, 9999, -32767);     // below zero: no bar
+  setMonth(tallies, 91, 3, 9999, -32767);     // below zero: a bar under the axis
   setMonth(tallies, 93, 12, 9999999, 1e9f);
-  const ReportReading reading =
-      readReport(reportOf(tallies).substr(0, 4096), reportOf(tallies), reportOf(tallies).size());
+  const std::string report = reportOf(tallies);
+  const ReportReading reading = readReport(report.substr(0, 4096), report, report.size());
   ASSERT_TRUE(reading.tables.has_value()) << reading.refusal;
-  for (const bool unicode : {true, false}) {
-    const std::string chart = drawTerminalChart(*reading.tables, {unicode, false});
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < chart.size();) {
-      const std::size_t end = chart.find('\n', at);
-      lines.push_back(chart.substr(at, end - at));
-      at = end + 1;
+  const TerminalSize sizes[] = {{24, 80}, {20, 60},  {43, 132}, {24, 40}, {20, 76},
+                                {24, 77}, {30, 111}, {30, 112}, {50, 200}};
+  for (const bool unicode : {true, false})
+    for (const TerminalSize size : sizes) {
+      const std::string what = std::to_string(size.columns) + " x " + std::to_string(size.rows);
+      const std::vector<std::string> lines =
+          linesOf(drawTerminalChart(*reading.tables, {unicode, false}, size));
+      EXPECT_LE(lines.size(), static_cast<std::size_t>(size.rows - 1)) << what;
+      for (const std::string& line : lines)
+        EXPECT_LE(columnsOf(line), static_cast<std::size_t>(size.columns)) << what << ": " << line;
+      EXPECT_EQ(lines[0].find("Files"), 0u) << what;
+      EXPECT_NE(lines[0].find("~12,350,000 files"), std::string::npos) << what << ": " << lines[0];
+      // The kilobytes' axis: February 1990 approximate, March 1991 below zero, its bar under
+      // the axis down to the lowest figure, and "~" on the exact grand total cut short.
+      std::size_t axis = 0;
+      for (std::size_t i = 0, seen = 0; i < lines.size(); ++i)
+        if (lines[i].rfind("          0 ", 0) == 0 && ++seen == 2) axis = i;
+      ASSERT_GT(axis, 0u) << what;
+      const std::string negative = unicode ? "\xe2\x96\xbc" : "v";
+      EXPECT_NE(lines[axis].find("~"), std::string::npos) << what;
+      EXPECT_NE(lines[axis].find(negative), std::string::npos) << what;
+      EXPECT_EQ(lines[axis + 1].rfind("    -32,767 ", 0), 0u) << what << ": " << lines[axis + 1];
+      const std::string chart = drawTerminalChart(*reading.tables, {unicode, false}, size);
+      EXPECT_NE(chart.find("E+38"), std::string::npos) << what;
+      EXPECT_NE(chart.find("~ approximate"), std::string::npos) << what;
+      EXPECT_NE(chart.find(negative + " below zero"), std::string::npos) << what;
     }
-    for (const std::string& line : lines) EXPECT_LE(columnsOf(line), 80u) << line;
-    const std::string negative = unicode ? "\xe2\x96\xbc" : "v";
-    const std::string rule = unicode ? "\xe2\x94\x80" : "-";
-    // The axis of the kilobytes: February 1990 approximate, March 1991 below zero.
-    const std::string& axis = lines[22];
-    const std::string corner = unicode ? "\xe2\x94\x94" : "+";
-    const std::string tick = unicode ? "\xe2\x94\xb4" : "+";
-    std::string expected = "          0 " + corner + rule + "~";
-    for (int i = 0; i < 10; ++i) expected += rule;
-    expected += tick + rule + rule + negative;
-    EXPECT_EQ(axis.substr(0, expected.size()), expected);
-    EXPECT_EQ(lines[0], "Files per month, 1990-1993   peak: February 1990, about 12,350,000 files");
-    EXPECT_NE(chart.find("~ approximate"), std::string::npos);
-    EXPECT_NE(chart.find(negative + " below zero: no bar"), std::string::npos);
+}
+
+TEST(TerminalChart, TakesTwoOrThreeColumnsAMonthWhereTheWidthAllows) {
+  const ReportReading reading = [] {
+    DateTallies tallies;
+    setMonth(tallies, 90, 1, 4, 40);
+    setMonth(tallies, 90, 2, 4, 40);
+    const std::string report = reportOf(tallies);
+    return readReport(report.substr(0, 4096), report, report.size());
+  }();
+  ASSERT_TRUE(reading.tables.has_value());
+  const struct {
+    int columns;
+    const char* topRow;
+  } cases[] = {
+      {80, "          4 +##"},  // neighbours touch
+      {112, "          4 +# #"},
+      {160, "          4 +## ##"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> lines =
+        linesOf(drawTerminalChart(*reading.tables, {false, false}, {24, c.columns}));
+    EXPECT_EQ(lines[1].rfind(c.topRow, 0), 0u) << c.columns << ": " << lines[1];
   }
 }
 

@@ -11,9 +11,13 @@ std::string findLongOption(std::string_view given, std::span<const CommandOption
                            std::size_t& found) {
   const std::size_t equals = given.find('=');
   if (equals != std::string_view::npos)
-    for (const CommandOption& option : options)
-      if (!option.name.empty() && option.name == given.substr(0, equals))
-        return "option '--" + std::string(option.name) + "' takes no value";
+    for (std::size_t at = 0; at < options.size(); ++at)
+      if (!options[at].name.empty() && options[at].name == given.substr(0, equals)) {
+        if (!options[at].takesValue)
+          return "option '--" + std::string(options[at].name) + "' takes no value";
+        found = at;
+        return {};
+      }
   std::size_t matches = 0;
   for (std::size_t at = 0; at < options.size(); ++at) {
     const std::string_view name = options[at].name;
@@ -50,7 +54,8 @@ std::string takeLetters(std::string_view letters, std::span<const CommandOption>
 std::string readCommandLine(const std::vector<std::string>& arguments,
                             std::span<const CommandOption> options, const CommandReaders& readers) {
   bool optionsEnded = false;
-  for (const std::string& argument : arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
     std::string error;
     if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
       if (readers.operand) error = readers.operand(argument);
@@ -59,7 +64,16 @@ std::string readCommandLine(const std::vector<std::string>& arguments,
     } else if (argument[1] == '-') {
       std::size_t found = 0;
       error = findLongOption(std::string_view(argument).substr(2), options, found);
-      if (error.empty() && readers.option) error = readers.option(found);
+      if (error.empty() && options[found].takesValue) {
+        const std::size_t equals = argument.find('=');
+        if (equals == std::string::npos && i + 1 == arguments.size())
+          return "option '--" + std::string(options[found].name) + "' needs a value";
+        const std::string value =
+            equals != std::string::npos ? argument.substr(equals + 1) : arguments[++i];
+        if (readers.value) error = readers.value(found, value);
+      } else if (error.empty() && readers.option) {
+        error = readers.option(found);
+      }
     } else {
       error = takeLetters(std::string_view(argument).substr(1), options, readers);
     }

@@ -100,6 +100,42 @@ TEST(ReadCommandLine, AReaderRefusalEndsTheReadingWithItsText) {
   EXPECT_EQ(operands, (std::vector<std::string>{"A", "B"}));
 }
 
+TEST(ReadCommandLine, HandsAnOptionItsValueAfterAnEqualsSignOrAsTheNextArgument) {
+  constexpr std::array<CommandOption, 2> kValued = {{{'\0', "width", true}, {'q', "quiet"}}};
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::string> handed;  // "place=value" for a value, the operands as they are
+    const char* error;
+  } cases[] = {
+      {{"--width=80", "A"}, {"0=80", "A"}, ""},
+      {{"--width", "80", "-q"}, {"0=80", "-1"}, ""},
+      {{"--wid", "-q"}, {"0=-q"}, ""},  // the next argument, whatever it looks like
+      {{"--width="}, {"0="}, ""},
+      {{"--wid=80"}, {}, "unknown option '--wid=80'"},
+      {{"-q", "--width"}, {"-1"}, "option '--width' needs a value"},
+      {{"--quiet=1"}, {}, "option '--quiet' takes no value"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> handed;
+    const std::string error =
+        readCommandLine(c.arguments, kValued,
+                        {[&](std::size_t option) {
+                           handed.push_back("-" + std::to_string(option));
+                           return std::string();
+                         },
+                         [&](const std::string& operand) {
+                           handed.push_back(operand);
+                           return std::string();
+                         },
+                         [&](std::size_t option, const std::string& value) {
+                           handed.push_back(std::to_string(option) + "=" + value);
+                           return std::string();
+                         }});
+    EXPECT_EQ(error, c.error) << testing::PrintToString(c.arguments);
+    EXPECT_EQ(handed, c.handed) << testing::PrintToString(c.arguments);
+  }
+}
+
 TEST(ReadCommandLine, TheUsageErrorLinesEscapeWhatTheUserTyped) {
   EXPECT_EQ(usageErrorLines("prog", "unknown option '--\x1b[31mX'"),
             "prog: unknown option '--\\033[31mX'\nTry 'prog --help' for more information.\n");
