@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs the program in tmux on examples/SAMPLE.LST, as a person would, and prints what the
-# screen shows: the filled form just before F10, then the screen of the finished run, then
-# the report it wrote. The program is the first argument (default: build/release/morvantic,
-# which `make run` builds).
+# Runs the program in tmux on examples/SAMPLE.LST, as a person would (the README's quick start:
+# SAMPLE.LST, Tab, REPORT.TXT, F10), and prints what the screen shows: the filled form just
+# before F10, then the screen of the finished run, then the report it wrote. The program is
+# the first argument (default: build/release/morvantic, which `make run` builds).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 binary=${1:-$root/build/release/morvantic}
@@ -36,9 +36,7 @@ waitFor '<F10>'
 type SAMPLE.LST
 press Tab
 type REPORT.TXT
-press Tab
-type Y
-waitFor '(y/N): Y'
+waitFor 'Create: REPORT.TXT'
 echo "== the form, filled in, just before F10"
 screen
 press F10

@@ -20,9 +20,18 @@ namespace morvantic::list {
 
 namespace {
 
+constexpr const char* kNeitherFolderNorArchive =
+    "it is neither a folder nor an archive or disc image that morvantic-list reads";
+
 bool isRegularFile(const std::string& path) {
   struct stat status = {};
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// A pipe, socket or device: there is no folder to open and no archive to read in it.
+bool isSpecialFile(const std::string& path) {
+  struct stat status = {};
+  return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
 }
 
 // Lists a file named on the command line as an archive or disc image, headed by its own path,
@@ -45,8 +54,7 @@ void listNamedArchive(const std::string& path, const ArchiveSettings& settings, 
   const ArchiveResult& result = read.result;
   if (read.stopped) return;  // the warning is given
   if (result.outcome == ArchiveOutcome::notArchive)
-    messages.warn("cannot read", path,
-                  "it is neither a folder nor an archive or disc image that morvantic-list reads");
+    messages.warn("cannot read", path, kNeitherFolderNorArchive);
   else if (result.outcome == ArchiveOutcome::unreadable)
     messages.warn("cannot read", path, result.why);
 }
@@ -63,6 +71,8 @@ int runLister(const ListOptions& options, int outputDescriptor, int messageDescr
   for (const std::string& path : options.paths) {
     if (isRegularFile(path))
       listNamedArchive(path, settings.archives, runs, messages);
+    else if (isSpecialFile(path))
+      messages.warn("cannot read", path, kNeitherFolderNorArchive);
     else
       listFolderTree(path, settings, runs, out, messages);
     out.flush();

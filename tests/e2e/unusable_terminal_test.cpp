@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "e2e/screen_checks.h"
 #include "e2e/tmux_session.h"
@@ -71,6 +72,31 @@ TEST(EndToEndUnusableTerminal, AWindowTooSmallShowsANoticeUntilItIsLargeEnough) 
     }
   }
   EXPECT_TRUE(showsText(after, 5, 28, "abc", kHighlightColours));
+}
+
+// In a window too narrow for the notice's one line, the notice is wrapped or shortened, never
+// cut at the window's edge.
+TEST(EndToEndUnusableTerminal, TheNoticeIsWholeInANarrowWindow) {
+  TmuxSession session;
+  ASSERT_TRUE(session.waitFor(showsForm)) << session.capture().dump();
+  const struct {
+    int columns, rows;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {60, 20, {"Morvantic needs a window of at least 80 x 24 (this one is", "60 x 20)"}},
+      {20, 2, {"Morvantic needs", "80 x 24, not 20 x 2"}},
+  };
+  for (const auto& c : cases) {
+    session.resize(c.columns, c.rows);
+    EXPECT_TRUE(session.waitFor([&c](const PaneScreen& s) {
+      if (s.lastNonBlankRow() != static_cast<int>(c.lines.size())) return false;
+      for (std::size_t row = 0; row < c.lines.size(); ++row)
+        if (s.rowText(static_cast<int>(row) + 1) !=
+            c.lines[row] + std::string(c.columns - c.lines[row].size(), ' '))
+          return false;
+      return true;
+    })) << session.capture().dump();
+  }
 }
 
 // A terminal that rewraps its rows on a resize shows them elsewhere than the program drew

@@ -326,6 +326,27 @@ TEST(ListerRun, LeavesOutTheFileItsListingIsWrittenTo) {
       << listing;
 }
 
+// A device, a fifo, or a link to one, named on the command line is neither a folder to open
+// nor an archive to read: it is reported so, and the rest is listed. A fifo is never opened,
+// so that no writer is waited for.
+TEST(ListerRun, SpecialFilesNamedOnTheCommandLineAreReportedAsUnreadable) {
+  TempFolder scratch;
+  const std::string fifo = scratch.at("PIPE");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink(fifo, scratch.at("LINK"));
+  makeFile(scratch.at("TREE/a.txt"), 100, localNoon(1991, 1, 15));
+  for (const std::string& path : {std::string("/dev/null"), fifo, scratch.at("LINK")}) {
+    const ListerRun run = runListerBinary({path, scratch.at("TREE")}, scratch.path());
+    EXPECT_EQ(run.status, 1) << path;
+    EXPECT_EQ(run.err, "morvantic-list: cannot read '" + path +
+                           "': it is neither a folder nor an archive or disc image that "
+                           "morvantic-list reads\n");
+    EXPECT_NE(run.out.find("Total files listed:\r\n        1 file(s)        100 bytes\r\n"),
+              std::string::npos)
+        << run.out;
+  }
+}
+
 TEST(ListerRun, MessagesQuoteNamesWithTheirControlBytesEscaped) {
   TempFolder scratch;
   const std::string top = scratch.at("TREE");

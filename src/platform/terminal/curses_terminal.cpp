@@ -13,12 +13,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/console/keys.h"
 #include "platform/core/code_page_437.h"
 #include "platform/core/write_all.h"
 #include "platform/host/signals.h"
 #include "platform/terminal/screen_printout.h"
+#include "platform/terminal/size_notice.h"
 #include "platform/terminal/terminal_colours.h"
 #include "platform/terminal/terminfo.h"
 
@@ -397,9 +400,9 @@ void CursesTerminal::showSizeNotice() {
   erase();
   if (clearNext_) clearok(curscr, TRUE);
   clearNext_ = false;
-  const std::string notice = "Morvantic needs a window of at least 80 x 24 (this one is " +
-                             std::to_string(COLS) + " x " + std::to_string(LINES) + ")";
-  mvaddnstr(0, 0, notice.c_str(), COLS);
+  const std::vector<std::string> notice = sizeNoticeLines(COLS, LINES);
+  for (std::size_t line = 0; line < notice.size() && static_cast<int>(line) < LINES; ++line)
+    mvaddnstr(static_cast<int>(line), 0, notice[line].c_str(), COLS);
   refresh();
   askKeyboardModes();
   repaintAll_ = true;
