@@ -12,6 +12,7 @@
 
 #include "list/archive_formats.h"
 #include "list/archive_signatures.h"
+#include "list/reader_jobs.h"
 #include "list/tsk_library.h"
 
 namespace morvantic::list {
@@ -90,10 +91,15 @@ class FileReading final : public ChildReading {
 
 }  // namespace
 
-ChildOutcome listArchiveInChild(int descriptor, const std::string& hostPath,
+ArchiveResult ChildReaders::read(const ReaderJob& job, int descriptor, HeadingRuns& runs,
+                                 ListMessages& messages) {
+  return listArchive(descriptor, job.hostPath, job.form, job.settings, runs, messages);
+}
+
+ChildOutcome ChildReaders::list(int descriptor, const std::string& hostPath,
                                 std::string_view archiveForm, MetAs metAs,
                                 const ArchiveSettings& settings, HeadingRuns& runs,
-                                ListMessages& messages, const ChildLimits& limits) {
+                                ListMessages& messages) {
   struct stat status = {};
   if (::fstat(descriptor, &status) != 0) return {};
   FileAsFolder file(descriptor, hostPath);
@@ -105,10 +111,19 @@ ChildOutcome listArchiveInChild(int descriptor, const std::string& hostPath,
   // The Sleuth Kit's library, for an image or for images inside an archive, is loaded once in
   // the lister: a filtered child could not load it, and loading it in each would cost more.
   std::string why;
-  if (file.isImage() || settings.openFound) loadTskLibrary(why);
-  FileReading reading(descriptor, file, archiveForm, metAs, settings);
-  return readInChild(reading, hostPath, static_cast<std::uint64_t>(status.st_size), limits, runs,
-                     messages);
+  if (file.isImage() || settings.openFound) {
+    loadTskLibrary(why);
+    tskLoaded_ = true;
+  }
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  if (file.isImage()) {
+    FileReading reading(descriptor, file, archiveForm, metAs, settings);
+    return readInChild(reading, hostPath, size, limits_, runs, messages);
+  }
+  if (settings.openFound && !sharedHasTsk_) shared_.end();
+  if (shared_.id() == 0) sharedHasTsk_ = tskLoaded_;
+  const ReaderJob job{hostPath, std::string(archiveForm), settings};
+  return shared_.read(descriptor, job, size, runs, messages);
 }
 
 }  // namespace morvantic::list

@@ -107,10 +107,11 @@ void RecordSender::warned(std::string_view what, std::string_view hostPath, std:
   flush();
 }
 
-void RecordSender::finished(const ArchiveResult& result) {
+void RecordSender::finished(const ArchiveResult& result, std::int64_t peakKilobytes) {
   buffer_ += kFinished;
   buffer_ += static_cast<char>(result.outcome);
   appendText(buffer_, result.why);
+  appendNumber(buffer_, peakKilobytes);
   flush();
 }
 
@@ -176,7 +177,12 @@ bool RecordReplay::replayOne(std::string_view& rest) {
     case kFinished: {
       std::uint8_t outcome = 0;
       std::string_view why;
-      if (!fields.number(outcome) || !fields.text(why)) return false;
+      if (!fields.number(outcome) || !fields.text(why) || !fields.number(peakKilobytes_))
+        return false;
+      if (outcome > static_cast<std::uint8_t>(ArchiveOutcome::unreadable)) {
+        garbled_ = true;
+        return false;
+      }
       result_ = ArchiveResult{static_cast<ArchiveOutcome>(outcome), std::string(why)};
       break;
     }

@@ -25,8 +25,9 @@ class RecordSender final : public ListingRecorder {
   void rowed(std::string_view name, std::int64_t size, const RowDate& date) override;
   void ended() override;
   void warned(std::string_view what, std::string_view hostPath, std::string_view why) override;
-  // The reading's own result, the last record.
-  void finished(const ArchiveResult& result);
+  // The reading's own result, the last record; a reader that reads many files adds the peak of
+  // its resident memory so far, which tells the lister how a later file grew it.
+  void finished(const ArchiveResult& result, std::int64_t peakKilobytes = 0);
   void flush();
 
  private:
@@ -53,6 +54,8 @@ class RecordReplay {
   bool enteredAny() const { return enteredAny_; }
   // The child's result, once its last record came.
   const std::optional<ArchiveResult>& result() const { return result_; }
+  // The peak that came with the result (0 when none came).
+  std::int64_t peakKilobytes() const { return peakKilobytes_; }
   // Whether the bytes since the result, or a record that cannot be read, show a child that
   // did not keep to the records; the replay stops there.
   bool garbled() const { return garbled_; }
@@ -65,6 +68,7 @@ class RecordReplay {
   bool enteredAny_ = false;
   bool garbled_ = false;
   std::optional<ArchiveResult> result_;
+  std::int64_t peakKilobytes_ = 0;
 };
 
 }  // namespace morvantic::list

@@ -57,9 +57,11 @@ struct OpenLevel {
 // limit bounds the folders that wait, not the depth of a chain.
 class FolderWalk {
  public:
-  FolderWalk(const FolderWalkSettings& settings, HeadingRuns& runs, ListingOutput& out,
-             ListMessages& messages, std::string_view hostPath, std::string form)
+  FolderWalk(const FolderWalkSettings& settings, ChildReaders& readers, HeadingRuns& runs,
+             ListingOutput& out, ListMessages& messages, std::string_view hostPath,
+             std::string form)
       : settings_(settings),
+        readers_(readers),
         runs_(runs),
         out_(out),
         messages_(messages),
@@ -91,6 +93,7 @@ class FolderWalk {
   void nextSubfolder();
 
   const FolderWalkSettings& settings_;
+  ChildReaders& readers_;
   HeadingRuns& runs_;
   ListingOutput& out_;
   ListMessages& messages_;
@@ -159,8 +162,9 @@ bool FolderWalk::listedFileAsArchive(int folder, std::string_view name) {
       ::openat(folder, std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat status = {};
   if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  const bool listed = listArchiveInChild(file.get(), pathOf(name), archiveFormOf(form_, name),
-                                         MetAs::found, settings_.archives, runs_, messages_)
+  const bool listed = readers_
+                          .list(file.get(), pathOf(name), archiveFormOf(form_, name), MetAs::found,
+                                settings_.archives, runs_, messages_)
                           .result.outcome == ArchiveOutcome::listed;
   // What the file's child sent reaches the output before the next file is looked at.
   if (listed) out_.flush();
@@ -214,7 +218,8 @@ void FolderWalk::nextSubfolder() {
 }  // namespace
 
 void listFolderTree(const std::string& hostPath, const FolderWalkSettings& settings,
-                    HeadingRuns& runs, ListingOutput& out, ListMessages& messages) {
+                    ChildReaders& readers, HeadingRuns& runs, ListingOutput& out,
+                    ListMessages& messages) {
   Descriptor folder(::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder.isOpen()) {
     messages.warn("cannot open folder", hostPath, errno);
@@ -226,7 +231,7 @@ void listFolderTree(const std::string& hostPath, const FolderWalkSettings& setti
     messages.warn("cannot open folder", hostPath, real.error);
     return;
   }
-  FolderWalk(settings, runs, out, messages, hostPath, driveFormOf(real.path))
+  FolderWalk(settings, readers, runs, out, messages, hostPath, driveFormOf(real.path))
       .run(std::move(folder));
 }
 

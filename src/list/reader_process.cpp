@@ -1,0 +1,199 @@
+#include "list/reader_process.h"
+
+#include <malloc.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#include "list/listing_output.h"
+
+namespace morvantic::list {
+
+namespace {
+
+// The reader's descriptors: its socket at 0, the lister's standard error left at 2 (for the
+// sanitizers' reports), and nothing else, so that each file's descriptor lands at 1, the
+// lowest free number, which the filter installed once lets it read.
+constexpr int kSocketSlot = 0;
+constexpr int kFileSlot = 1;
+constexpr int kFirstClosed = 3;
+// A job that came at another number, or broken, ends the reader with this status.
+constexpr int kJobOutOfStep = 6;
+
+// What the reader's heap keeps of what it freed, and the largest block it takes from the heap
+// (the C library's own ceiling for this threshold).
+constexpr int kKeptFreeBytes = 64 << 20;
+constexpr int kLargestFromHeap = 32 << 20;
+
+constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
+
+// Puts the socket at its slot and closes every other descriptor but standard error, before
+// the filter: the reader keeps none of the lister's folders and files open.
+bool placeDescriptors(int socket) {
+  if (socket != kSocketSlot && ::dup2(socket, kSocketSlot) != kSocketSlot) return false;
+  if (::close_range(kFileSlot, kFileSlot, 0) != 0) return false;
+  return ::close_range(kFirstClosed, ~0U, 0) == 0;
+}
+
+// The C library gives the heap's free top back to the system when it exceeds a threshold, and
+// takes large blocks from fresh mappings: in a reader that reads file after file, each file's
+// buffers would then be new pages, each a fault (some 30 a small ZIP, twice its reading). Kept,
+// they are reused as they are in the lister; the address-space limit still bounds them.
+void keepFreedMemory() {
+  ::mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
+  ::mallopt(M_MMAP_THRESHOLD, kLargestFromHeap);
+}
+
+std::int64_t peakKilobytes() {
+  struct rusage usage = {};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// The reader: one file after another until the lister closes its end. A file whose reading
+// throws ends the reader, as it ends a child of its own, after what it had listed is sent.
+[[noreturn]] void serveJobs(JobReading& reading, const ChildLimits& limits, pid_t lister,
+                            int socket) {
+  // It ends with the lister, also while it reads; one that lost it before this ends at once.
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != lister) ::_exit(0);
+  if (!placeDescriptors(socket)) ::_exit(kSandboxRefused);
+  SandboxDescriptors descriptors;
+  descriptors.readable = {kFileSlot};
+  descriptors.channel = kSocketSlot;
+  descriptors.receivesFiles = true;
+  if (!enterSandbox(limits, 0, descriptors)) ::_exit(kSandboxRefused);
+  keepFreedMemory();
+  RecordSender sender(kSocketSlot);
+  ListingOutput unused(-1);
+  HeadingRuns runs(unused);
+  ListMessages messages(-1);
+  runs.recordTo(sender);
+  messages.recordTo(sender);
+  for (;;) {
+    ReaderJob job;
+    int file = -1;
+    const JobReceipt receipt = receiveJob(kSocketSlot, job, file);
+    if (receipt == JobReceipt::noMore) ::_exit(0);
+    if (receipt != JobReceipt::job || file != kFileSlot) ::_exit(kJobOutOfStep);
+    const int status = runGuarded(
+        [&] { sender.finished(reading.read(job, file, runs, messages), peakKilobytes()); });
+    if (status != 0) {
+      sender.flush();
+      ::_exit(status);
+    }
+    ::close(file);
+  }
+}
+
+}  // namespace
+
+bool ReaderProcess::start() {
+  int pair[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
+  Descriptor mine(pair[0]);
+  Descriptor theirs(pair[1]);
+  learnTheFilterInterface();
+  residentAtStart_ = residentKilobytes();
+  peakBefore_ = 0;
+  const pid_t lister = ::getpid();
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    mine.close();
+    serveJobs(reading_, limits_, lister, theirs.get());
+  }
+  if (::clock_getcpuclockid(child, &clock_) != 0) clock_ = CLOCK_MONOTONIC;
+  child_ = child;
+  socket_ = std::move(mine);
+  return true;
+}
+
+std::int64_t ReaderProcess::processorNanoseconds() const {
+  struct timespec now = {};
+  if (::clock_gettime(clock_, &now) != 0) return 0;
+  return now.tv_sec * kNanosecondsPerSecond + now.tv_nsec;
+}
+
+// Replays the reader's records until its result. The wait for each piece lasts at most what
+// is left of the file's processor time: a reader on one thread takes no more processor time
+// than the time that passes, so it cannot run past its allowance unseen, and the lister wakes
+// only when it may have.
+ReaderProcess::Wait ReaderProcess::collect(RecordReplay& replay, std::int64_t processorBefore,
+                                           rlim_t seconds) {
+  const std::int64_t allowance = static_cast<std::int64_t>(seconds) * kNanosecondsPerSecond;
+  std::int64_t left = allowance;
+  char block[1 << 16];
+  while (!replay.result()) {
+    struct pollfd ready = {socket_.get(), POLLIN, 0};
+    const std::int64_t wait =
+        std::min<std::int64_t>(left / kNanosecondsPerMillisecond + 1, INT_MAX);
+    const int polled = ::poll(&ready, 1, static_cast<int>(wait));
+    if (polled == 0) {
+      left = allowance - (processorNanoseconds() - processorBefore);
+      if (left <= 0) return Wait::overTime;
+      continue;
+    }
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled < 0) return Wait::ended;
+    const ssize_t n = ::read(socket_.get(), block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return Wait::ended;
+    replay.take({block, static_cast<std::size_t>(n)});
+    if (replay.garbled()) return Wait::garbled;
+  }
+  return Wait::result;
+}
+
+ChildEnd ReaderProcess::stop(std::int64_t processorBefore) {
+  ChildEnd ending;
+  ::kill(child_, SIGKILL);
+  socket_.close();
+  struct rusage usage = {};
+  while (::wait4(child_, &ending.status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  child_ = 0;
+  // The file grew the reader when its peak rose past the one it had after its last file.
+  if (usage.ru_maxrss > peakBefore_ && usage.ru_maxrss > residentAtStart_)
+    ending.grownBytes = static_cast<std::uint64_t>(usage.ru_maxrss - residentAtStart_) << 10;
+  const std::int64_t used =
+      (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * kNanosecondsPerSecond +
+      (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1000 - processorBefore;
+  ending.usedSeconds = static_cast<long>(std::max<std::int64_t>(used, 0) / kNanosecondsPerSecond);
+  return ending;
+}
+
+ChildOutcome ReaderProcess::read(int descriptor, const ReaderJob& job, std::uint64_t fileSize,
+                                 HeadingRuns& runs, ListMessages& messages) {
+  if (child_ == 0 && !start()) {
+    const int error = errno;
+    messages.warn("cannot read", job.hostPath, error);
+    return {{ArchiveOutcome::unreadable, {}}, true};
+  }
+  const rlim_t seconds = childSeconds(limits_, fileSize);
+  const std::int64_t processorBefore = processorNanoseconds();
+  RecordReplay replay(runs, messages);
+  const Wait wait = sendJob(socket_.get(), descriptor, job)
+                        ? collect(replay, processorBefore, seconds)
+                        : Wait::ended;
+  if (wait == Wait::result) {
+    peakBefore_ = replay.peakKilobytes();
+    return outcomeOf(replay, {}, job.hostPath, runs, messages);
+  }
+  ChildEnd ending = stop(processorBefore);
+  if (wait == Wait::overTime) ending.usedSeconds = static_cast<long>(seconds);
+  return outcomeOf(replay, whyStopped(ending, limits_, seconds), job.hostPath, runs, messages);
+}
+
+void ReaderProcess::end() {
+  if (child_ != 0) stop(0);
+}
+
+}  // namespace morvantic::list
