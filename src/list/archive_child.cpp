@@ -96,6 +96,11 @@ ArchiveResult ChildReaders::read(const ReaderJob& job, int descriptor, HeadingRu
   return listArchive(descriptor, job.hostPath, job.form, job.settings, runs, messages);
 }
 
+void ChildReaders::loadImageLibrary() {
+  std::string why;
+  loadTskLibrary(why);
+}
+
 ChildOutcome ChildReaders::list(int descriptor, const std::string& hostPath,
                                 std::string_view archiveForm, MetAs metAs,
                                 const ArchiveSettings& settings, HeadingRuns& runs,
@@ -108,20 +113,14 @@ ChildOutcome ChildReaders::list(int descriptor, const std::string& hostPath,
   // The C library reads the zone's file when a time is first made local, which a filtered
   // child could not: the lister reads it, for the child to inherit.
   ::tzset();
-  // The Sleuth Kit's library, for an image or for images inside an archive, is loaded once in
-  // the lister: a filtered child could not load it, and loading it in each would cost more.
-  std::string why;
-  if (file.isImage() || settings.openFound) {
-    loadTskLibrary(why);
-    tskLoaded_ = true;
-  }
   const auto size = static_cast<std::uint64_t>(status.st_size);
   if (file.isImage()) {
+    // The Sleuth Kit's library is loaded once in the lister: a filtered child could not load
+    // it, and loading it in each would cost more. The shared reader asks for it when it needs it.
+    loadImageLibrary();
     FileReading reading(descriptor, file, archiveForm, metAs, settings);
     return readInChild(reading, hostPath, size, limits_, runs, messages);
   }
-  if (settings.openFound && !sharedHasTsk_) shared_.end();
-  if (shared_.id() == 0) sharedHasTsk_ = tskLoaded_;
   const ReaderJob job{hostPath, std::string(archiveForm), settings};
   return shared_.read(descriptor, job, size, runs, messages);
 }

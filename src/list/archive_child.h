@@ -39,13 +39,10 @@ class ChildReaders final : private JobReading {
  private:
   ArchiveResult read(const ReaderJob& job, int descriptor, HeadingRuns& runs,
                      ListMessages& messages) override;
+  void loadImageLibrary() override;
 
   ChildLimits limits_;
   ReaderProcess shared_;
-  // Whether The Sleuth Kit's library was loaded before the shared reader was forked: a reader
-  // forked without it cannot load it under its filter, for images inside archives.
-  bool tskLoaded_ = false;
-  bool sharedHasTsk_ = false;
 };
 
 }  // namespace morvantic::list

@@ -80,12 +80,14 @@ bool formFits(std::string_view form) {
 }  // namespace
 
 void RecordSender::entered(std::string_view folderForm) {
+  if (skipped()) return;
   buffer_ += kEntered;
   appendText(buffer_, folderForm);
   flushWhenFull();
 }
 
 void RecordSender::rowed(std::string_view name, std::int64_t size, const RowDate& date) {
+  if (skipped()) return;
   buffer_ += kRow;
   appendText(buffer_, name);
   appendNumber(buffer_, size);
@@ -95,11 +97,13 @@ void RecordSender::rowed(std::string_view name, std::int64_t size, const RowDate
 }
 
 void RecordSender::ended() {
+  if (skipped()) return;
   buffer_ += kEnded;
   flush();
 }
 
 void RecordSender::warned(std::string_view what, std::string_view hostPath, std::string_view why) {
+  if (skipped()) return;
   buffer_ += kWarned;
   appendText(buffer_, what);
   appendText(buffer_, hostPath);
@@ -190,6 +194,7 @@ bool RecordReplay::replayOne(std::string_view& rest) {
       garbled_ = true;
       return false;
   }
+  if (rest[0] != kFinished) ++records_;
   rest = fields.rest();
   return true;
 }

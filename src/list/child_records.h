@@ -29,14 +29,24 @@ class RecordSender final : public ListingRecorder {
   // its resident memory so far, which tells the lister how a later file grew it.
   void finished(const ArchiveResult& result, std::int64_t peakKilobytes = 0);
   void flush();
+  // Leaves out the next records but the result: those that an earlier reading of the same file
+  // sent already, the lister having made them (RecordReplay::records).
+  void skip(std::uint64_t records) { toSkip_ = records; }
 
  private:
   static constexpr std::size_t kBlock = std::size_t{16} << 10;
   void flushWhenFull() {
     if (buffer_.size() >= kBlock) flush();
   }
+  // Whether the record being made is one to leave out.
+  bool skipped() {
+    if (toSkip_ == 0) return false;
+    --toSkip_;
+    return true;
+  }
   int pipe_;
   std::string buffer_;
+  std::uint64_t toSkip_ = 0;
 };
 
 // The lister's side: the bytes from the pipe, in pieces of any size, each complete record
@@ -56,6 +66,8 @@ class RecordReplay {
   const std::optional<ArchiveResult>& result() const { return result_; }
   // The peak that came with the result (0 when none came).
   std::int64_t peakKilobytes() const { return peakKilobytes_; }
+  // How many records, the result left out, were made again.
+  std::uint64_t records() const { return records_; }
   // Whether the bytes since the result, or a record that cannot be read, show a child that
   // did not keep to the records; the replay stops there.
   bool garbled() const { return garbled_; }
@@ -69,6 +81,7 @@ class RecordReplay {
   bool garbled_ = false;
   std::optional<ArchiveResult> result_;
   std::int64_t peakKilobytes_ = 0;
+  std::uint64_t records_ = 0;
 };
 
 }  // namespace morvantic::list

@@ -54,6 +54,7 @@ std::string encoded(const ReaderJob& job) {
   appendNumber(body, static_cast<std::uint64_t>(settings.mostHeldInMemory));
   appendNumber(body, settings.leastBudget);
   appendNumber(body, settings.budgetPerByte);
+  appendNumber(body, job.recordsToSkip);
   std::string message;
   appendNumber(message, static_cast<std::uint32_t>(body.size()));
   return message + body;
@@ -66,7 +67,8 @@ bool decoded(std::string_view rest, ReaderJob& job) {
   ArchiveSettings& settings = job.settings;
   if (!takeText(rest, job.hostPath) || !takeText(rest, job.form) || !takeNumber(rest, openFound) ||
       !takeNumber(rest, mostNested) || !takeNumber(rest, mostHeld) ||
-      !takeNumber(rest, settings.leastBudget) || !takeNumber(rest, settings.budgetPerByte))
+      !takeNumber(rest, settings.leastBudget) || !takeNumber(rest, settings.budgetPerByte) ||
+      !takeNumber(rest, job.recordsToSkip))
     return false;
   settings.openFound = openFound != 0;
   settings.mostNested = mostNested;

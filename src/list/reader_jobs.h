@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "list/archive_walk.h"
@@ -12,6 +13,8 @@ struct ReaderJob {
   std::string hostPath;
   std::string form;
   ArchiveSettings settings;
+  // The records the reader leaves out: those that a reader before it sent of the same file.
+  std::uint64_t recordsToSkip = 0;
 };
 
 // The lister's side: sends the job over the stream socket with the descriptor (SCM_RIGHTS),

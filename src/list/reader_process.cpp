@@ -13,6 +13,7 @@
 #include <climits>
 
 #include "list/listing_output.h"
+#include "list/tsk_library.h"
 
 namespace morvantic::list {
 
@@ -24,13 +25,21 @@ namespace {
 constexpr int kSocketSlot = 0;
 constexpr int kFileSlot = 1;
 constexpr int kFirstClosed = 3;
-// A job that came at another number, or broken, ends the reader with this status.
+// A job that came at another number, or broken, ends the reader with this status; one that
+// needs The Sleuth Kit's library, which it was forked without, with the next.
 constexpr int kJobOutOfStep = 6;
+constexpr int kNeedsImageLibrary = 7;
 
-// What the reader's heap keeps of what it freed, and the largest block it takes from the heap
-// (the C library's own ceiling for this threshold).
+// The reader's sender, for the call that ends it when a disk image needs the library.
+RecordSender* sending = nullptr;
+
+[[noreturn]] void askForTheImageLibrary() {
+  sending->flush();
+  ::_exit(kNeedsImageLibrary);
+}
+
+// What the reader's heap keeps of what it freed at its top.
 constexpr int kKeptFreeBytes = 64 << 20;
-constexpr int kLargestFromHeap = 32 << 20;
 
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
@@ -43,13 +52,12 @@ bool placeDescriptors(int socket) {
   return ::close_range(kFirstClosed, ~0U, 0) == 0;
 }
 
-// The C library gives the heap's free top back to the system when it exceeds a threshold, and
-// takes large blocks from fresh mappings: in a reader that reads file after file, each file's
-// buffers would then be new pages, each a fault (some 30 a small ZIP, twice its reading). Kept,
-// they are reused as they are in the lister; the address-space limit still bounds them.
+// The C library gives the free top of its heap back to the system once it exceeds a
+// threshold: in a reader that reads file after file, each file's buffers would then be new
+// pages, each a fault (some 25 a small ZIP, which doubled the cost of reading it). Kept, they
+// are reused as they are in the lister; the address-space limit still bounds them.
 void keepFreedMemory() {
   ::mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
-  ::mallopt(M_MMAP_THRESHOLD, kLargestFromHeap);
 }
 
 std::int64_t peakKilobytes() {
@@ -72,6 +80,8 @@ std::int64_t peakKilobytes() {
   if (!enterSandbox(limits, 0, descriptors)) ::_exit(kSandboxRefused);
   keepFreedMemory();
   RecordSender sender(kSocketSlot);
+  sending = &sender;
+  whenTskLibraryCannotLoad(&askForTheImageLibrary);
   ListingOutput unused(-1);
   HeadingRuns runs(unused);
   ListMessages messages(-1);
@@ -83,6 +93,7 @@ std::int64_t peakKilobytes() {
     const JobReceipt receipt = receiveJob(kSocketSlot, job, file);
     if (receipt == JobReceipt::noMore) ::_exit(0);
     if (receipt != JobReceipt::job || file != kFileSlot) ::_exit(kJobOutOfStep);
+    sender.skip(job.recordsToSkip);
     const int status = runGuarded(
         [&] { sender.finished(reading.read(job, file, runs, messages), peakKilobytes()); });
     if (status != 0) {
@@ -170,26 +181,45 @@ ChildEnd ReaderProcess::stop(std::int64_t processorBefore) {
   return ending;
 }
 
+// Forks a reader where none runs, sends it the job and replays its records; `before` is set to
+// the reader's processor time when it got the job.
+ReaderProcess::Wait ReaderProcess::send(const ReaderJob& job, int descriptor, RecordReplay& replay,
+                                        std::int64_t& before, rlim_t seconds) {
+  before = processorNanoseconds();
+  if (!sendJob(socket_.get(), descriptor, job)) return Wait::ended;
+  return collect(replay, before, seconds);
+}
+
 ChildOutcome ReaderProcess::read(int descriptor, const ReaderJob& job, std::uint64_t fileSize,
                                  HeadingRuns& runs, ListMessages& messages) {
-  if (child_ == 0 && !start()) {
-    const int error = errno;
-    messages.warn("cannot read", job.hostPath, error);
-    return {{ArchiveOutcome::unreadable, {}}, true};
-  }
   const rlim_t seconds = childSeconds(limits_, fileSize);
-  const std::int64_t processorBefore = processorNanoseconds();
   RecordReplay replay(runs, messages);
-  const Wait wait = sendJob(socket_.get(), descriptor, job)
-                        ? collect(replay, processorBefore, seconds)
-                        : Wait::ended;
-  if (wait == Wait::result) {
-    peakBefore_ = replay.peakKilobytes();
-    return outcomeOf(replay, {}, job.hostPath, runs, messages);
+  ReaderJob again;
+  const ReaderJob* sent = &job;
+  for (bool restarted = false;; restarted = true) {
+    if (child_ == 0 && !start()) {
+      const int error = errno;
+      messages.warn("cannot read", job.hostPath, error);
+      return {{ArchiveOutcome::unreadable, {}}, true};
+    }
+    std::int64_t before = 0;
+    const Wait wait = send(*sent, descriptor, replay, before, seconds);
+    if (wait == Wait::result) {
+      peakBefore_ = replay.peakKilobytes();
+      return outcomeOf(replay, {}, job.hostPath, runs, messages);
+    }
+    ChildEnd ending = stop(before);
+    if (!restarted && wait == Wait::ended && WIFEXITED(ending.status) &&
+        WEXITSTATUS(ending.status) == kNeedsImageLibrary) {
+      reading_.loadImageLibrary();
+      again = job;
+      again.recordsToSkip = replay.records();
+      sent = &again;
+      continue;
+    }
+    if (wait == Wait::overTime) ending.usedSeconds = static_cast<long>(seconds);
+    return outcomeOf(replay, whyStopped(ending, limits_, seconds), job.hostPath, runs, messages);
   }
-  ChildEnd ending = stop(processorBefore);
-  if (wait == Wait::overTime) ending.usedSeconds = static_cast<long>(seconds);
-  return outcomeOf(replay, whyStopped(ending, limits_, seconds), job.hostPath, runs, messages);
 }
 
 void ReaderProcess::end() {

@@ -26,6 +26,11 @@ class JobReading {
   // nothing but through them, and start nothing.
   virtual ArchiveResult read(const ReaderJob& job, int descriptor, HeadingRuns& runs,
                              ListMessages& messages) = 0;
+  // In the lister: loads The Sleuth Kit's library, which the reader cannot load under its
+  // filter, for the reader forked next to inherit. A reader is forked without it, since
+  // loading it costs more than many small archives; one that meets a disk image inside a file
+  // ends, and the file is read again by a fresh reader that leaves out what was sent.
+  virtual void loadImageLibrary() = 0;
 };
 
 // One child process that reads the archives of a run, one file at a time, so that a file
@@ -36,8 +41,10 @@ class JobReading {
 // waits; the address space is the lister's own and the limit's memory, as it was at the fork.
 // A reader that dies, runs out of a limit, is stopped by its filter or sends what no listing
 // holds costs the file it was reading as readInChild says, and is replaced by a fresh one at
-// the next file. A reader taken over through a decoder could make up the rows of the files
-// read after it in the same process; it still cannot open, write or start anything.
+// the next file. A reader that needs The Sleuth Kit's library for a disk image inside a file,
+// and was forked without it, asks for it (JobReading::loadImageLibrary). A reader taken over
+// through a decoder could make up the rows of the files read after it in the same process; it still
+// cannot open, write or start anything.
 class ReaderProcess {
  public:
   ReaderProcess(JobReading& reading, const ChildLimits& limits)
@@ -61,6 +68,8 @@ class ReaderProcess {
 
  private:
   enum class Wait { result, ended, garbled, overTime };
+  Wait send(const ReaderJob& job, int descriptor, RecordReplay& replay, std::int64_t& before,
+            rlim_t seconds);
   bool start();
   std::int64_t processorNanoseconds() const;
   Wait collect(RecordReplay& replay, std::int64_t processorBefore, rlim_t seconds);

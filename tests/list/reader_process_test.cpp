@@ -18,6 +18,7 @@
 #include "list/heading_runs.h"
 #include "list/list_messages.h"
 #include "list/listing_output.h"
+#include "list/tsk_library.h"
 #include "support/temp_folder.h"
 
 namespace morvantic::list {
@@ -61,9 +62,16 @@ class ScriptedReading final : public JobReading {
     runs.end();
     return {ArchiveOutcome::listed, {}};
   }
+  void loadImageLibrary() override {
+    std::string why;
+    loadTskLibrary(why);
+    ++libraryLoads_;
+  }
+  int libraryLoads() const { return libraryLoads_; }
 
  private:
   std::map<std::string, std::function<void()>> steps_;
+  int libraryLoads_ = 0;
 };
 
 struct Listed {
@@ -129,7 +137,9 @@ std::string expectedListing(const std::vector<std::string>& names, const std::st
   return listing;
 }
 
-bool processGone(pid_t process) { return ::kill(process, 0) != 0 && errno == ESRCH; }
+bool processGone(pid_t process) {
+  return ::kill(process, 0) != 0 && errno == ESRCH;
+}
 
 // One reader lists file after file; after a fault the file's finished folder stands, one warning
 // names the cause, and the next file is read right by a fresh reader. Ending the reader's owner
@@ -145,8 +155,7 @@ TEST(ReaderProcess, AFaultCostsOnlyItsFileAndTheNextGetsAFreshReader) {
   const Case cases[] = {
       {"crash", [] { ::raise(SIGSEGV); }, "the reader crashed"},
       {"throw", [] { throw std::runtime_error("out of the reader"); }, "the reader crashed"},
-      {"open",
-       [made] { ::open(made.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600); },
+      {"open", [made] { ::open(made.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600); },
        "the reader tried to do more than read the file, and was stopped"},
   };
   for (const Case& c : cases) {
@@ -159,8 +168,8 @@ TEST(ReaderProcess, AFaultCostsOnlyItsFileAndTheNextGetsAFreshReader) {
       listed = readAll(reader, {"/d/ONE.ZIP", "/d/TWO.ZIP", "/d/BAD.ZIP", "/d/AFTER.ZIP"});
       lastReader = reader.id();
     }
-    EXPECT_EQ(listed.listing, expectedListing({"ONE.ZIP", "TWO.ZIP", "BAD.ZIP", "AFTER.ZIP"},
-                                              "BAD.ZIP"));
+    EXPECT_EQ(listed.listing,
+              expectedListing({"ONE.ZIP", "TWO.ZIP", "BAD.ZIP", "AFTER.ZIP"}, "BAD.ZIP"));
     EXPECT_EQ(listed.messages,
               std::string("morvantic-list: stopped reading '/d/BAD.ZIP': ") + c.why + "\n");
     EXPECT_EQ(listed.stopped, (std::vector<bool>{false, false, true, false}));
@@ -189,6 +198,25 @@ TEST(ReaderProcess, EachFileHasItsOwnProcessorTime) {
   EXPECT_EQ(listed.messages,
             "morvantic-list: stopped reading '/d/SPIN.ZIP': the reader took more than 1 s\n");
   EXPECT_EQ(listed.readers[0], listed.readers[1]);
+}
+
+// A reader forked without The Sleuth Kit's library that meets a disk image inside a file ends;
+// the file is read again by a reader that has it, which leaves out what was sent, so that the
+// listing is the same and the next files go to the new reader.
+TEST(ReaderProcess, AnImageInsideAFileGetsTheLibraryAndTheSameListing) {
+  ScriptedReading reading({{"/d/IMAGES.ZIP", [] {
+                              std::string why;
+                              loadTskLibrary(why);
+                            }}});
+  ReaderProcess reader(reading, {});
+  const Listed listed = readAll(reader, {"/d/ONE.ZIP", "/d/IMAGES.ZIP", "/d/AFTER.ZIP"});
+  EXPECT_EQ(listed.listing, expectedListing({"ONE.ZIP", "IMAGES.ZIP", "AFTER.ZIP"}, ""));
+  EXPECT_EQ(listed.messages, "");
+  EXPECT_EQ(listed.stopped, (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(listed.readers[1], listed.readers[2]);
+  if (reading.libraryLoads() == 0) GTEST_SKIP() << "the library was loaded before this test";
+  EXPECT_EQ(reading.libraryLoads(), 1);
+  EXPECT_NE(listed.readers[0], listed.readers[1]);
 }
 
 }  // namespace
