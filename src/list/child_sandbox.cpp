@@ -117,8 +117,9 @@ bool addRules(scmp_filter_ctx filter, const SandboxDescriptors& descriptors) {
   }
   const auto channel = static_cast<scmp_datum_t>(descriptors.channel);
   allow(SCMP_SYS(write), {argument(0, SCMP_CMP_EQ, channel)});
-  if (descriptors.receivesFiles) {
-    allow(SCMP_SYS(recvmsg), {argument(0, SCMP_CMP_EQ, channel)});
+  if (descriptors.files >= 0) {
+    allow(SCMP_SYS(recvmsg),
+          {argument(0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(descriptors.files))});
     allow(SCMP_SYS(getrusage), {argument(0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(RUSAGE_SELF))});
   }
   // Memory, but none that may hold code: a hole in a decoder cannot bring its own.

@@ -34,9 +34,9 @@ struct SandboxDescriptors {
   std::vector<int> readable;
   // Written to: the child's records for the lister.
   int channel = -1;
-  // The channel is a socket that also brings the files to read, each with its descriptor
-  // (recvmsg); the child may then also ask for its own resource use (getrusage).
-  bool receivesFiles = false;
+  // A socket that brings the files to read, each with its descriptor (recvmsg), or none; with
+  // it the child may also ask for its own resource use (getrusage).
+  int files = -1;
 };
 
 // In the child, before it reads: no core file; the processor seconds (a signal when they are

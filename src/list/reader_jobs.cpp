@@ -14,6 +14,8 @@ namespace {
 
 // A job's message is far below this; a length above it shows a stream out of step.
 constexpr std::uint32_t kLongestJob = std::uint32_t{64} << 20;
+// What the reader receives first: room for the job of any path but a very long one.
+constexpr std::size_t kFirstPiece = 4096;
 
 // Numbers go in the machine's own order: both ends are the same program.
 template <typename Number>
@@ -76,41 +78,51 @@ bool decoded(std::string_view rest, ReaderJob& job) {
   return rest.empty();
 }
 
-// Receives into the bytes until they are full; the first piece may bring a descriptor, which
-// is put in `descriptor` (one that comes later, or more than one, breaks the stream). Gives the
-// bytes received, which fall short only at the end of the stream, or -1.
-ssize_t receiveFull(int socket, char* bytes, std::size_t size, int& descriptor) {
-  std::size_t got = 0;
-  while (got < size) {
-    struct iovec piece = {bytes + got, size - got};
-    alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(int))];
-    struct msghdr message = {};
-    message.msg_iov = &piece;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    const ssize_t n = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    for (struct cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
-      if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
-      const std::size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-      for (std::size_t i = 0; i < count; ++i) {
-        int received = -1;
-        std::memcpy(&received, CMSG_DATA(c) + i * sizeof(int), sizeof(int));
-        if (descriptor < 0 && got == 0 && i == 0) {
-          descriptor = received;
-        } else {
-          ::close(received);
-          return -1;
-        }
+// Receives what comes into the bytes, once: gives its size (0 at the end of the stream) or -1.
+// A descriptor that comes with it is put in `descriptor` when that holds none yet and
+// `descriptor` is allowed; any other breaks the stream.
+ssize_t receivePiece(int socket, char* bytes, std::size_t size, int& descriptor, bool allowed) {
+  struct iovec piece = {bytes, size};
+  alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+  struct msghdr message = {};
+  message.msg_iov = &piece;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  ssize_t n = 0;
+  do {
+    n = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return -1;
+  bool broken = (message.msg_flags & MSG_CTRUNC) != 0;
+  for (struct cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+    if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
+    const std::size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+    for (std::size_t i = 0; i < count; ++i) {
+      int received = -1;
+      std::memcpy(&received, CMSG_DATA(c) + i * sizeof(int), sizeof(int));
+      if (allowed && descriptor < 0 && i == 0) {
+        descriptor = received;
+      } else {
+        ::close(received);
+        broken = true;
       }
     }
-    if ((message.msg_flags & MSG_CTRUNC) != 0) return -1;
-    if (n == 0) break;
+  }
+  return broken ? -1 : n;
+}
+
+// Receives into the bytes from `got` on until `size` of them are there; false at the end of the
+// stream or on anything but plain bytes.
+bool receiveRest(int socket, std::string& bytes, std::size_t& got, std::size_t size) {
+  int none = -1;
+  if (bytes.size() < size) bytes.resize(size);
+  while (got < size) {
+    const ssize_t n = receivePiece(socket, bytes.data() + got, size - got, none, false);
+    if (n <= 0) return false;
     got += static_cast<std::size_t>(n);
   }
-  return static_cast<ssize_t>(got);
+  return true;
 }
 
 }  // namespace
@@ -148,20 +160,18 @@ bool sendJob(int socket, int descriptor, const ReaderJob& job) {
 
 JobReceipt receiveJob(int socket, ReaderJob& job, int& descriptor) {
   descriptor = -1;
-  char head[sizeof(std::uint32_t)];
-  const ssize_t got = receiveFull(socket, head, sizeof head, descriptor);
+  // One receive takes a whole job as a rule: the lister sends the next only after the result.
+  std::string bytes(kFirstPiece, '\0');
+  const ssize_t first = receivePiece(socket, bytes.data(), bytes.size(), descriptor, true);
+  if (first == 0 && descriptor < 0) return JobReceipt::noMore;
+  std::size_t got = first > 0 ? static_cast<std::size_t>(first) : 0;
   std::uint32_t size = 0;
-  std::memcpy(&size, head, sizeof size);
   JobReceipt receipt = JobReceipt::broken;
-  if (got == 0 && descriptor < 0) {
-    receipt = JobReceipt::noMore;
-  } else if (got == static_cast<ssize_t>(sizeof head) && descriptor >= 0 && size <= kLongestJob) {
-    std::string body(size, '\0');
-    int more = -1;
-    if (receiveFull(socket, body.data(), size, more) == static_cast<ssize_t>(size) && more < 0 &&
-        decoded(body, job))
+  if (first > 0 && descriptor >= 0 && receiveRest(socket, bytes, got, sizeof size)) {
+    std::memcpy(&size, bytes.data(), sizeof size);
+    if (size <= kLongestJob && receiveRest(socket, bytes, got, sizeof size + size) &&
+        decoded(std::string_view(bytes).substr(sizeof size, size), job))
       receipt = JobReceipt::job;
-    if (more >= 0) ::close(more);
   }
   if (receipt != JobReceipt::job && descriptor >= 0) {
     ::close(descriptor);

@@ -1,5 +1,6 @@
 #include "list/reader_process.h"
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
 #include <signal.h>
@@ -19,12 +20,15 @@ namespace morvantic::list {
 
 namespace {
 
-// The reader's descriptors: its socket at 0, the lister's standard error left at 2 (for the
-// sanitizers' reports), and nothing else, so that each file's descriptor lands at 1, the
-// lowest free number, which the filter installed once lets it read.
+// The reader's descriptors: the socket that brings the files at 0, the pipe of its records at 1,
+// the lister's standard error left at 2 (for the sanitizers' reports), and nothing else, so
+// that each file's descriptor lands at 3, the lowest free number, which the filter installed
+// once lets it read. Records go through a pipe, which costs less than the socket.
 constexpr int kSocketSlot = 0;
-constexpr int kFileSlot = 1;
-constexpr int kFirstClosed = 3;
+constexpr int kRecordSlot = 1;
+constexpr int kFileSlot = 3;
+// Where the two are put on their way to their slots, clear of both.
+constexpr int kAside = 10;
 // A job that came at another number, or broken, ends the reader with this status; one that
 // needs The Sleuth Kit's library, which it was forked without, with the next.
 constexpr int kJobOutOfStep = 6;
@@ -44,12 +48,13 @@ constexpr int kKeptFreeBytes = 64 << 20;
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
 
-// Puts the socket at its slot and closes every other descriptor but standard error, before
-// the filter: the reader keeps none of the lister's folders and files open.
-bool placeDescriptors(int socket) {
-  if (socket != kSocketSlot && ::dup2(socket, kSocketSlot) != kSocketSlot) return false;
-  if (::close_range(kFileSlot, kFileSlot, 0) != 0) return false;
-  return ::close_range(kFirstClosed, ~0U, 0) == 0;
+// Puts the socket and the pipe at their slots and closes every other descriptor but standard
+// error, before the filter: the reader keeps none of the lister's folders and files open.
+bool placeDescriptors(int socket, int records) {
+  const int socketAside = ::fcntl(socket, F_DUPFD, kAside);
+  const int recordsAside = ::fcntl(records, F_DUPFD, kAside);
+  return socketAside >= 0 && recordsAside >= 0 && ::dup2(socketAside, kSocketSlot) == kSocketSlot &&
+         ::dup2(recordsAside, kRecordSlot) == kRecordSlot && ::close_range(kFileSlot, ~0U, 0) == 0;
 }
 
 // The C library gives the free top of its heap back to the system once it exceeds a
@@ -69,17 +74,17 @@ std::int64_t peakKilobytes() {
 // The reader: one file after another until the lister closes its end. A file whose reading
 // throws ends the reader, as it ends a child of its own, after what it had listed is sent.
 [[noreturn]] void serveJobs(JobReading& reading, const ChildLimits& limits, pid_t lister,
-                            int socket) {
+                            int socket, int records) {
   // It ends with the lister, also while it reads; one that lost it before this ends at once.
   if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != lister) ::_exit(0);
-  if (!placeDescriptors(socket)) ::_exit(kSandboxRefused);
+  if (!placeDescriptors(socket, records)) ::_exit(kSandboxRefused);
   SandboxDescriptors descriptors;
   descriptors.readable = {kFileSlot};
-  descriptors.channel = kSocketSlot;
-  descriptors.receivesFiles = true;
+  descriptors.channel = kRecordSlot;
+  descriptors.files = kSocketSlot;
   if (!enterSandbox(limits, 0, descriptors)) ::_exit(kSandboxRefused);
   keepFreedMemory();
-  RecordSender sender(kSocketSlot);
+  RecordSender sender(kRecordSlot);
   sending = &sender;
   whenTskLibraryCannotLoad(&askForTheImageLibrary);
   ListingOutput unused(-1);
@@ -111,6 +116,10 @@ bool ReaderProcess::start() {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
   Descriptor mine(pair[0]);
   Descriptor theirs(pair[1]);
+  int pipe[2];
+  if (::pipe2(pipe, O_CLOEXEC) != 0) return false;
+  Descriptor fromReader(pipe[0]);
+  Descriptor toLister(pipe[1]);
   learnTheFilterInterface();
   residentAtStart_ = residentKilobytes();
   peakBefore_ = 0;
@@ -119,11 +128,13 @@ bool ReaderProcess::start() {
   if (child < 0) return false;
   if (child == 0) {
     mine.close();
-    serveJobs(reading_, limits_, lister, theirs.get());
+    fromReader.close();
+    serveJobs(reading_, limits_, lister, theirs.get(), toLister.get());
   }
   if (::clock_getcpuclockid(child, &clock_) != 0) clock_ = CLOCK_MONOTONIC;
   child_ = child;
   socket_ = std::move(mine);
+  records_ = std::move(fromReader);
   return true;
 }
 
@@ -143,7 +154,7 @@ ReaderProcess::Wait ReaderProcess::collect(RecordReplay& replay, std::int64_t pr
   std::int64_t left = allowance;
   char block[1 << 16];
   while (!replay.result()) {
-    struct pollfd ready = {socket_.get(), POLLIN, 0};
+    struct pollfd ready = {records_.get(), POLLIN, 0};
     const std::int64_t wait =
         std::min<std::int64_t>(left / kNanosecondsPerMillisecond + 1, INT_MAX);
     const int polled = ::poll(&ready, 1, static_cast<int>(wait));
@@ -154,7 +165,7 @@ ReaderProcess::Wait ReaderProcess::collect(RecordReplay& replay, std::int64_t pr
     }
     if (polled < 0 && errno == EINTR) continue;
     if (polled < 0) return Wait::ended;
-    const ssize_t n = ::read(socket_.get(), block, sizeof block);
+    const ssize_t n = ::read(records_.get(), block, sizeof block);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return Wait::ended;
     replay.take({block, static_cast<std::size_t>(n)});
@@ -167,6 +178,7 @@ ChildEnd ReaderProcess::stop(std::int64_t processorBefore) {
   ChildEnd ending;
   ::kill(child_, SIGKILL);
   socket_.close();
+  records_.close();
   struct rusage usage = {};
   while (::wait4(child_, &ending.status, 0, &usage) < 0 && errno == EINTR) {
   }

@@ -36,7 +36,7 @@ class JobReading {
 // One child process that reads the archives of a run, one file at a time, so that a file
 // costs no fork of its own: forked at the first file, it holds only its socket (its other
 // inherited descriptors closed), installs its limits and filter once, and then takes each
-// file's descriptor over the socket and sends its records back through it. Each file has its
+// file's descriptor over a socket and sends its records back through a pipe. Each file has its
 // own processor time (childSeconds), which the lister measures on the reader's clock while it
 // waits; the address space is the lister's own and the limit's memory, as it was at the fork.
 // A reader that dies, runs out of a limit, is stopped by its filter or sends what no listing
@@ -78,7 +78,8 @@ class ReaderProcess {
   JobReading& reading_;
   ChildLimits limits_;
   pid_t child_ = 0;
-  Descriptor socket_;
+  Descriptor socket_;   // the jobs go out through it
+  Descriptor records_;  // and the records come back through this pipe
   clockid_t clock_ = CLOCK_MONOTONIC;
   // The lister's resident memory when the reader was forked, and the reader's peak when it had
   // done its last file, in kilobytes: how far the file being read grew the reader.
