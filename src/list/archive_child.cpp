@@ -1,6 +1,7 @@
 #include "list/archive_child.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
 
@@ -101,6 +102,31 @@ void ChildReaders::loadImageLibrary() {
   loadTskLibrary(why);
 }
 
+void ChildReaders::prepareFor(bool image) {
+  prepareReadersOnce();
+  // The C library reads the zone's file when a time is first made local, which a filtered
+  // child could not: the lister reads it, for the child to inherit.
+  ::tzset();
+  // The Sleuth Kit's library is loaded once in the lister for a disk image: a filtered child
+  // could not load it, and loading it in each would cost more. The shared reader asks for it
+  // when it needs it.
+  if (image) loadImageLibrary();
+}
+
+ChildReaders::Handing ChildReaders::hand(Descriptor& file, off_t size, const std::string& hostPath,
+                                         std::string_view archiveForm,
+                                         const ArchiveSettings& settings) {
+  const FileAsFolder sniffed(file.get(), hostPath);
+  if (sniffed.isImage()) return Handing::atItsTurn;
+  if (!mayBeArchive(file.get(), size)) return Handing::notArchive;
+  ReaderJob job{hostPath, std::string(archiveForm), settings};
+  if (!shared_.mayHandAhead(job)) return Handing::atItsTurn;
+  prepareFor(false);
+  // A reader that cannot be started is found again, and named, at the file's turn.
+  return shared_.hand(file, job, static_cast<std::uint64_t>(size)) ? Handing::handed
+                                                                   : Handing::atItsTurn;
+}
+
 ChildOutcome ChildReaders::list(int descriptor, const std::string& hostPath,
                                 std::string_view archiveForm, MetAs metAs,
                                 const ArchiveSettings& settings, HeadingRuns& runs,
@@ -109,20 +135,20 @@ ChildOutcome ChildReaders::list(int descriptor, const std::string& hostPath,
   if (::fstat(descriptor, &status) != 0) return {};
   FileAsFolder file(descriptor, hostPath);
   if (!file.isImage() && !mayBeArchive(descriptor, status.st_size)) return {};
-  prepareReadersOnce();
-  // The C library reads the zone's file when a time is first made local, which a filtered
-  // child could not: the lister reads it, for the child to inherit.
-  ::tzset();
+  prepareFor(file.isImage());
   const auto size = static_cast<std::uint64_t>(status.st_size);
   if (file.isImage()) {
-    // The Sleuth Kit's library is loaded once in the lister: a filtered child could not load
-    // it, and loading it in each would cost more. The shared reader asks for it when it needs it.
-    loadImageLibrary();
     FileReading reading(descriptor, file, archiveForm, metAs, settings);
     return readInChild(reading, hostPath, size, limits_, runs, messages);
   }
+  // The reader owns what it is handed; the caller keeps its own descriptor.
+  Descriptor handed(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
+  if (!handed.isOpen()) {
+    messages.warn("cannot read", hostPath, errno);
+    return {{ArchiveOutcome::unreadable, {}}, true};
+  }
   const ReaderJob job{hostPath, std::string(archiveForm), settings};
-  return shared_.read(descriptor, job, size, runs, messages);
+  return shared_.read(std::move(handed), job, size, runs, messages);
 }
 
 }  // namespace morvantic::list

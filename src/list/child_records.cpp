@@ -111,11 +111,12 @@ void RecordSender::warned(std::string_view what, std::string_view hostPath, std:
   flush();
 }
 
-void RecordSender::finished(const ArchiveResult& result, std::int64_t peakKilobytes) {
+void RecordSender::finished(const ArchiveResult& result, const ReaderUse& use) {
   buffer_ += kFinished;
   buffer_ += static_cast<char>(result.outcome);
   appendText(buffer_, result.why);
-  appendNumber(buffer_, peakKilobytes);
+  appendNumber(buffer_, use.peakKilobytes);
+  appendNumber(buffer_, use.processorMicroseconds);
   flush();
 }
 
@@ -131,6 +132,19 @@ void RecordReplay::take(std::string_view bytes) {
   while (!rest.empty() && !garbled_ && replayOne(rest)) {
   }
   pending_.erase(0, pending_.size() - rest.size());
+}
+
+std::string RecordReplay::takeUntilResult(std::string_view bytes) {
+  if (garbled_) return {};
+  pending_.append(bytes);
+  std::string_view rest = pending_;
+  while (!rest.empty() && !garbled_ && !result_ && replayOne(rest)) {
+  }
+  std::string after;
+  if (result_) after.assign(rest);
+  pending_.erase(0, pending_.size() - rest.size());
+  if (result_) pending_.clear();
+  return after;
 }
 
 // Makes the first record of the bytes again and takes it off them; false when it is not all
@@ -181,7 +195,8 @@ bool RecordReplay::replayOne(std::string_view& rest) {
     case kFinished: {
       std::uint8_t outcome = 0;
       std::string_view why;
-      if (!fields.number(outcome) || !fields.text(why) || !fields.number(peakKilobytes_))
+      if (!fields.number(outcome) || !fields.text(why) || !fields.number(use_.peakKilobytes) ||
+          !fields.number(use_.processorMicroseconds))
         return false;
       if (outcome > static_cast<std::uint8_t>(ArchiveOutcome::unreadable)) {
         garbled_ = true;

@@ -12,6 +12,14 @@
 
 namespace morvantic::list {
 
+// What a reader that reads many files has used when it sends a file's result: the peak of its
+// resident memory, which tells the lister how a later file grew it, and its processor time,
+// where the next file's begins.
+struct ReaderUse {
+  std::int64_t peakKilobytes = 0;
+  std::int64_t processorMicroseconds = 0;
+};
+
 // The child's side of the pipe to the lister: each call on its runs and messages becomes a
 // small record, gathered and written in blocks. The block is written when it is full, at the
 // end of each run, with each warning and with the result, so that the runs a reader had
@@ -25,9 +33,8 @@ class RecordSender final : public ListingRecorder {
   void rowed(std::string_view name, std::int64_t size, const RowDate& date) override;
   void ended() override;
   void warned(std::string_view what, std::string_view hostPath, std::string_view why) override;
-  // The reading's own result, the last record; a reader that reads many files adds the peak of
-  // its resident memory so far, which tells the lister how a later file grew it.
-  void finished(const ArchiveResult& result, std::int64_t peakKilobytes = 0);
+  // The reading's own result, the last record; a reader that reads many files adds its use.
+  void finished(const ArchiveResult& result, const ReaderUse& use = {});
   void flush();
   // Leaves out the next records but the result: those that an earlier reading of the same file
   // sent already, the lister having made them (RecordReplay::records).
@@ -59,13 +66,16 @@ class RecordReplay {
   RecordReplay(HeadingRuns& runs, ListMessages& messages) : runs_(runs), messages_(messages) {}
 
   void take(std::string_view bytes);
+  // As take, for a reader that reads many files: the bytes that follow the result are the next
+  // file's, and are given back.
+  std::string takeUntilResult(std::string_view bytes);
 
   // Whether the child started any run: then the file is listed, whatever became of it.
   bool enteredAny() const { return enteredAny_; }
   // The child's result, once its last record came.
   const std::optional<ArchiveResult>& result() const { return result_; }
-  // The peak that came with the result (0 when none came).
-  std::int64_t peakKilobytes() const { return peakKilobytes_; }
+  // The use that came with the result (none when none came).
+  const ReaderUse& use() const { return use_; }
   // How many records, the result left out, were made again.
   std::uint64_t records() const { return records_; }
   // Whether the bytes since the result, or a record that cannot be read, show a child that
@@ -80,7 +90,7 @@ class RecordReplay {
   bool enteredAny_ = false;
   bool garbled_ = false;
   std::optional<ArchiveResult> result_;
-  std::int64_t peakKilobytes_ = 0;
+  ReaderUse use_;
   std::uint64_t records_ = 0;
 };
 

@@ -45,6 +45,12 @@ RecordSender* sending = nullptr;
 // What the reader's heap keeps of what it freed at its top.
 constexpr int kKeptFreeBytes = 64 << 20;
 
+// The files handed to the reader at once, and what their jobs may take of the socket's buffer
+// (some 200 KiB on Linux, each message with an overhead of its own).
+constexpr std::size_t kMostHandedAhead = 16;
+constexpr std::size_t kMostBytesAhead = 64 << 10;
+constexpr std::size_t kJobOverhead = 1024;
+
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 constexpr std::int64_t kNanosecondsPerMillisecond = 1'000'000;
 
@@ -65,10 +71,11 @@ void keepFreedMemory() {
   ::mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
 }
 
-std::int64_t peakKilobytes() {
+ReaderUse used() {
   struct rusage usage = {};
   ::getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
+  return {usage.ru_maxrss, (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1'000'000 +
+                               usage.ru_utime.tv_usec + usage.ru_stime.tv_usec};
 }
 
 // The reader: one file after another until the lister closes its end. A file whose reading
@@ -99,8 +106,8 @@ std::int64_t peakKilobytes() {
     if (receipt == JobReceipt::noMore) ::_exit(0);
     if (receipt != JobReceipt::job || file != kFileSlot) ::_exit(kJobOutOfStep);
     sender.skip(job.recordsToSkip);
-    const int status = runGuarded(
-        [&] { sender.finished(reading.read(job, file, runs, messages), peakKilobytes()); });
+    const int status =
+        runGuarded([&] { sender.finished(reading.read(job, file, runs, messages), used()); });
     if (status != 0) {
       sender.flush();
       ::_exit(status);
@@ -123,6 +130,7 @@ bool ReaderProcess::start() {
   learnTheFilterInterface();
   residentAtStart_ = residentKilobytes();
   peakBefore_ = 0;
+  processorAfterLast_ = 0;
   const pid_t lister = ::getpid();
   const pid_t child = ::fork();
   if (child < 0) return false;
@@ -138,6 +146,16 @@ bool ReaderProcess::start() {
   return true;
 }
 
+// Starts a reader where none runs and hands it every file not yet collected, in order; a
+// reader that ended since takes none, which the collecting of its first file then finds.
+bool ReaderProcess::readerRuns() {
+  if (child_ != 0) return true;
+  if (!start()) return false;
+  for (const Handed& handed : handed_)
+    if (!sendJob(socket_.get(), handed.file.get(), handed.job)) break;
+  return true;
+}
+
 std::int64_t ReaderProcess::processorNanoseconds() const {
   struct timespec now = {};
   if (::clock_gettime(clock_, &now) != 0) return 0;
@@ -148,10 +166,16 @@ std::int64_t ReaderProcess::processorNanoseconds() const {
 // is left of the file's processor time: a reader on one thread takes no more processor time
 // than the time that passes, so it cannot run past its allowance unseen, and the lister wakes
 // only when it may have.
-ReaderProcess::Wait ReaderProcess::collect(RecordReplay& replay, std::int64_t processorBefore,
-                                           rlim_t seconds) {
+ReaderProcess::Wait ReaderProcess::replay(RecordReplay& replay, std::int64_t processorBefore,
+                                          rlim_t seconds) {
   const std::int64_t allowance = static_cast<std::int64_t>(seconds) * kNanosecondsPerSecond;
   std::int64_t left = allowance;
+  // What came after the last file's result is this file's.
+  if (!carried_.empty()) {
+    const std::string bytes = std::move(carried_);
+    carried_ = replay.takeUntilResult(bytes);
+    if (replay.garbled()) return Wait::garbled;
+  }
   char block[1 << 16];
   while (!replay.result()) {
     struct pollfd ready = {records_.get(), POLLIN, 0};
@@ -168,7 +192,7 @@ ReaderProcess::Wait ReaderProcess::collect(RecordReplay& replay, std::int64_t pr
     const ssize_t n = ::read(records_.get(), block, sizeof block);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return Wait::ended;
-    replay.take({block, static_cast<std::size_t>(n)});
+    carried_ = replay.takeUntilResult({block, static_cast<std::size_t>(n)});
     if (replay.garbled()) return Wait::garbled;
   }
   return Wait::result;
@@ -179,6 +203,7 @@ ChildEnd ReaderProcess::stop(std::int64_t processorBefore) {
   ::kill(child_, SIGKILL);
   socket_.close();
   records_.close();
+  carried_.clear();
   struct rusage usage = {};
   while (::wait4(child_, &ending.status, 0, &usage) < 0 && errno == EINTR) {
   }
@@ -193,49 +218,77 @@ ChildEnd ReaderProcess::stop(std::int64_t processorBefore) {
   return ending;
 }
 
-// Forks a reader where none runs, sends it the job and replays its records; `before` is set to
-// the reader's processor time when it got the job.
-ReaderProcess::Wait ReaderProcess::send(const ReaderJob& job, int descriptor, RecordReplay& replay,
-                                        std::int64_t& before, rlim_t seconds) {
-  before = processorNanoseconds();
-  if (!sendJob(socket_.get(), descriptor, job)) return Wait::ended;
-  return collect(replay, before, seconds);
+bool ReaderProcess::mayHandAhead(const ReaderJob& job) const {
+  if (handed_.size() >= kMostHandedAhead) return false;
+  std::size_t bytes = kJobOverhead + job.hostPath.size() + job.form.size();
+  for (const Handed& handed : handed_)
+    bytes += kJobOverhead + handed.job.hostPath.size() + handed.job.form.size();
+  return bytes <= kMostBytesAhead;
 }
 
-ChildOutcome ReaderProcess::read(int descriptor, const ReaderJob& job, std::uint64_t fileSize,
-                                 HeadingRuns& runs, ListMessages& messages) {
-  const rlim_t seconds = childSeconds(limits_, fileSize);
-  RecordReplay replay(runs, messages);
-  ReaderJob again;
-  const ReaderJob* sent = &job;
+bool ReaderProcess::hand(Descriptor& file, const ReaderJob& job, std::uint64_t fileSize) {
+  const bool started = child_ == 0;
+  handed_.push_back({std::move(file), job, childSeconds(limits_, fileSize)});
+  if (started) {
+    if (readerRuns()) return true;
+    const int error = errno;
+    file = std::move(handed_.back().file);
+    handed_.pop_back();
+    errno = error;
+    return false;
+  }
+  sendJob(socket_.get(), handed_.back().file.get(), job);  // a reader gone is found on collect
+  return true;
+}
+
+ChildOutcome ReaderProcess::collect(HeadingRuns& runs, ListMessages& messages) {
+  Handed& first = handed_.front();
+  const std::string hostPath = first.job.hostPath;
+  RecordReplay records(runs, messages);
   for (bool restarted = false;; restarted = true) {
-    if (child_ == 0 && !start()) {
+    if (!readerRuns()) {
       const int error = errno;
-      messages.warn("cannot read", job.hostPath, error);
+      handed_.pop_front();
+      messages.warn("cannot read", hostPath, error);
       return {{ArchiveOutcome::unreadable, {}}, true};
     }
-    std::int64_t before = 0;
-    const Wait wait = send(*sent, descriptor, replay, before, seconds);
+    // The file began when the reader sent the result before it, which the reader says and its
+    // clock bounds: a reader that says more cannot lengthen its time.
+    const std::int64_t before = std::min(processorAfterLast_, processorNanoseconds());
+    const Wait wait = replay(records, before, first.seconds);
     if (wait == Wait::result) {
-      peakBefore_ = replay.peakKilobytes();
-      return outcomeOf(replay, {}, job.hostPath, runs, messages);
+      peakBefore_ = records.use().peakKilobytes;
+      processorAfterLast_ = records.use().processorMicroseconds * 1000;
+      handed_.pop_front();
+      return outcomeOf(records, {}, hostPath, runs, messages);
     }
     ChildEnd ending = stop(before);
     if (!restarted && wait == Wait::ended && WIFEXITED(ending.status) &&
         WEXITSTATUS(ending.status) == kNeedsImageLibrary) {
       reading_.loadImageLibrary();
-      again = job;
-      again.recordsToSkip = replay.records();
-      sent = &again;
+      first.job.recordsToSkip = records.records();
       continue;
     }
+    const rlim_t seconds = first.seconds;
+    handed_.pop_front();
     if (wait == Wait::overTime) ending.usedSeconds = static_cast<long>(seconds);
-    return outcomeOf(replay, whyStopped(ending, limits_, seconds), job.hostPath, runs, messages);
+    return outcomeOf(records, whyStopped(ending, limits_, seconds), hostPath, runs, messages);
   }
+}
+
+ChildOutcome ReaderProcess::read(Descriptor file, const ReaderJob& job, std::uint64_t fileSize,
+                                 HeadingRuns& runs, ListMessages& messages) {
+  if (!hand(file, job, fileSize)) {
+    const int error = errno;
+    messages.warn("cannot read", job.hostPath, error);
+    return {{ArchiveOutcome::unreadable, {}}, true};
+  }
+  return collect(runs, messages);
 }
 
 void ReaderProcess::end() {
   if (child_ != 0) stop(0);
+  handed_.clear();
 }
 
 }  // namespace morvantic::list

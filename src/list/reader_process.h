@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <cstdint>
+#include <deque>
 
 #include "list/archive_walk.h"
 #include "list/child_endings.h"
@@ -54,13 +55,27 @@ class ReaderProcess {
   // Ends the reader and reaps it.
   ~ReaderProcess() { end(); }
 
-  // Reads the file on the descriptor (a regular file of `fileSize` bytes; it stays the
-  // caller's) in the reader, and makes its calls again on these runs and messages, as
-  // readInChild does.
-  ChildOutcome read(int descriptor, const ReaderJob& job, std::uint64_t fileSize, HeadingRuns& runs,
-                    ListMessages& messages);
+  // Hands the file on the descriptor (a regular file of `fileSize` bytes, which the reader owns
+  // from then on) to the reader, forked where none runs; the reader starts on it once it has
+  // read the files handed before, while the lister goes on. False, with errno set, when no
+  // reader can be started; the descriptor then stays the caller's.
+  bool hand(Descriptor& file, const ReaderJob& job, std::uint64_t fileSize);
+  // Makes the calls of the first file handed and not yet collected again on these runs and
+  // messages, as readInChild does, and gives what became of it. A reader that faults on it is
+  // replaced, and the files handed after it go to the new one.
+  ChildOutcome collect(HeadingRuns& runs, ListMessages& messages);
+  // Whether the job may be handed while files handed before wait: so few and short that the
+  // socket always takes it at once (a lister waiting to hand a file while the reader waits to
+  // hand it records would wait for ever).
+  bool mayHandAhead(const ReaderJob& job) const;
+  // The files handed and not yet collected.
+  std::size_t handed() const { return handed_.size(); }
 
-  // Ends the reader, if one runs, and reaps it; the next read forks a fresh one.
+  // Hands the file and collects it, with no other file handed: as readInChild does.
+  ChildOutcome read(Descriptor file, const ReaderJob& job, std::uint64_t fileSize,
+                    HeadingRuns& runs, ListMessages& messages);
+
+  // Ends the reader, if one runs, and reaps it; the files handed and not collected are dropped.
   void end();
 
   // The reader's process now; 0 when none runs.
@@ -68,23 +83,31 @@ class ReaderProcess {
 
  private:
   enum class Wait { result, ended, garbled, overTime };
-  Wait send(const ReaderJob& job, int descriptor, RecordReplay& replay, std::int64_t& before,
-            rlim_t seconds);
+  struct Handed {
+    Descriptor file;
+    ReaderJob job;
+    rlim_t seconds;
+  };
   bool start();
+  bool readerRuns();
   std::int64_t processorNanoseconds() const;
-  Wait collect(RecordReplay& replay, std::int64_t processorBefore, rlim_t seconds);
+  Wait replay(RecordReplay& replay, std::int64_t processorBefore, rlim_t seconds);
   ChildEnd stop(std::int64_t processorBefore);
 
   JobReading& reading_;
   ChildLimits limits_;
+  std::deque<Handed> handed_;
   pid_t child_ = 0;
-  Descriptor socket_;   // the jobs go out through it
-  Descriptor records_;  // and the records come back through this pipe
+  Descriptor socket_;    // the jobs go out through it
+  Descriptor records_;   // and the records come back through this pipe
+  std::string carried_;  // records of the next file, read with the last one's
   clockid_t clock_ = CLOCK_MONOTONIC;
   // The lister's resident memory when the reader was forked, and the reader's peak when it had
   // done its last file, in kilobytes: how far the file being read grew the reader.
   long residentAtStart_ = 0;
   std::int64_t peakBefore_ = 0;
+  // The reader's processor time when it sent its last result, where the next file's begins.
+  std::int64_t processorAfterLast_ = 0;
 };
 
 }  // namespace morvantic::list

@@ -82,22 +82,32 @@ struct Listed {
 };
 
 // Lists each path (a file holding its row's name) through one reader, a folder row between
-// them, as the lister would.
-Listed readAll(ReaderProcess& reader, const std::vector<std::string>& paths) {
+// them, as the lister would: one file after another, or (ahead) with every file handed to the
+// reader before the first is collected.
+Listed readAll(ReaderProcess& reader, const std::vector<std::string>& paths, bool ahead) {
   const int out = memoryFile("");
   const int err = memoryFile("");
+  const auto nameOf = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
+  const auto jobOf = [&](const std::string& path) {
+    return ReaderJob{path, "C:\\D\\" + nameOf(path), {}};
+  };
   Listed listed;
   {
     ListingOutput output(out);
     HeadingRuns runs(output);
     ListMessages messages(err);
     for (const std::string& path : paths) {
+      if (!ahead) break;
+      Descriptor file(memoryFile(nameOf(path)));
+      EXPECT_TRUE(reader.mayHandAhead(jobOf(path)));
+      EXPECT_TRUE(reader.hand(file, jobOf(path), 0));
+    }
+    for (const std::string& path : paths) {
       runs.enter("C:\\D");
       runs.row("ROW.TXT", 1, kDate);
-      const int file = memoryFile(path.substr(path.rfind('/') + 1));
-      const ReaderJob job{path, "C:\\D\\" + path.substr(path.rfind('/') + 1), {}};
-      const ChildOutcome outcome = reader.read(file, job, 0, runs, messages);
-      ::close(file);
+      const ChildOutcome outcome =
+          ahead ? reader.collect(runs, messages)
+                : reader.read(Descriptor(memoryFile(nameOf(path))), jobOf(path), 0, runs, messages);
       listed.readers.push_back(reader.id());
       listed.stopped.push_back(outcome.stopped);
       EXPECT_EQ(outcome.result.outcome, ArchiveOutcome::listed) << path;
@@ -158,28 +168,29 @@ TEST(ReaderProcess, AFaultCostsOnlyItsFileAndTheNextGetsAFreshReader) {
       {"open", [made] { ::open(made.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600); },
        "the reader tried to do more than read the file, and was stopped"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScriptedReading reading({{"/d/BAD.ZIP", c.fault}});
-    pid_t lastReader = 0;
-    Listed listed;
-    {
-      ReaderProcess reader(reading, {});
-      listed = readAll(reader, {"/d/ONE.ZIP", "/d/TWO.ZIP", "/d/BAD.ZIP", "/d/AFTER.ZIP"});
-      lastReader = reader.id();
+  for (const bool ahead : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (ahead ? ", handed ahead" : ""));
+      ScriptedReading reading({{"/d/BAD.ZIP", c.fault}});
+      pid_t lastReader = 0;
+      Listed listed;
+      {
+        ReaderProcess reader(reading, {});
+        listed = readAll(reader, {"/d/ONE.ZIP", "/d/TWO.ZIP", "/d/BAD.ZIP", "/d/AFTER.ZIP"}, ahead);
+        lastReader = reader.id();
+      }
+      EXPECT_EQ(listed.listing,
+                expectedListing({"ONE.ZIP", "TWO.ZIP", "BAD.ZIP", "AFTER.ZIP"}, "BAD.ZIP"));
+      EXPECT_EQ(listed.messages,
+                std::string("morvantic-list: stopped reading '/d/BAD.ZIP': ") + c.why + "\n");
+      EXPECT_EQ(listed.stopped, (std::vector<bool>{false, false, true, false}));
+      EXPECT_EQ(listed.readers[0], listed.readers[1]);  // one process for both
+      EXPECT_EQ(listed.readers[2], 0);                  // gone with its fault
+      EXPECT_NE(listed.readers[3], listed.readers[0]);
+      EXPECT_TRUE(processGone(listed.readers[0]));
+      EXPECT_TRUE(processGone(lastReader));
+      EXPECT_FALSE(std::filesystem::exists(made));
     }
-    EXPECT_EQ(listed.listing,
-              expectedListing({"ONE.ZIP", "TWO.ZIP", "BAD.ZIP", "AFTER.ZIP"}, "BAD.ZIP"));
-    EXPECT_EQ(listed.messages,
-              std::string("morvantic-list: stopped reading '/d/BAD.ZIP': ") + c.why + "\n");
-    EXPECT_EQ(listed.stopped, (std::vector<bool>{false, false, true, false}));
-    EXPECT_EQ(listed.readers[0], listed.readers[1]);  // one process for both
-    EXPECT_EQ(listed.readers[2], 0);                  // gone with its fault
-    EXPECT_NE(listed.readers[3], listed.readers[0]);
-    EXPECT_TRUE(processGone(listed.readers[0]));
-    EXPECT_TRUE(processGone(lastReader));
-    EXPECT_FALSE(std::filesystem::exists(made));
-  }
 }
 
 // Each file has its own processor time: files that each take less than it list whole however
@@ -190,14 +201,17 @@ TEST(ReaderProcess, EachFileHasItsOwnProcessorTime) {
                            {"/d/SPIN.ZIP", [] { burnSeconds(1e9); }}});
   ChildLimits limits;
   limits.leastSeconds = 1;
-  ReaderProcess reader(reading, limits);
-  const Listed listed =
-      readAll(reader, {"/d/SLOW1.ZIP", "/d/SLOW2.ZIP", "/d/SPIN.ZIP", "/d/LAST.ZIP"});
-  EXPECT_EQ(listed.listing,
-            expectedListing({"SLOW1.ZIP", "SLOW2.ZIP", "SPIN.ZIP", "LAST.ZIP"}, "SPIN.ZIP"));
-  EXPECT_EQ(listed.messages,
-            "morvantic-list: stopped reading '/d/SPIN.ZIP': the reader took more than 1 s\n");
-  EXPECT_EQ(listed.readers[0], listed.readers[1]);
+  for (const bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "handed ahead" : "one after another");
+    ReaderProcess reader(reading, limits);
+    const Listed listed =
+        readAll(reader, {"/d/SLOW1.ZIP", "/d/SLOW2.ZIP", "/d/SPIN.ZIP", "/d/LAST.ZIP"}, ahead);
+    EXPECT_EQ(listed.listing,
+              expectedListing({"SLOW1.ZIP", "SLOW2.ZIP", "SPIN.ZIP", "LAST.ZIP"}, "SPIN.ZIP"));
+    EXPECT_EQ(listed.messages,
+              "morvantic-list: stopped reading '/d/SPIN.ZIP': the reader took more than 1 s\n");
+    EXPECT_EQ(listed.readers[0], listed.readers[1]);
+  }
 }
 
 // A reader forked without The Sleuth Kit's library that meets a disk image inside a file ends;
@@ -209,7 +223,7 @@ TEST(ReaderProcess, AnImageInsideAFileGetsTheLibraryAndTheSameListing) {
                               loadTskLibrary(why);
                             }}});
   ReaderProcess reader(reading, {});
-  const Listed listed = readAll(reader, {"/d/ONE.ZIP", "/d/IMAGES.ZIP", "/d/AFTER.ZIP"});
+  const Listed listed = readAll(reader, {"/d/ONE.ZIP", "/d/IMAGES.ZIP", "/d/AFTER.ZIP"}, true);
   EXPECT_EQ(listed.listing, expectedListing({"ONE.ZIP", "IMAGES.ZIP", "AFTER.ZIP"}, ""));
   EXPECT_EQ(listed.messages, "");
   EXPECT_EQ(listed.stopped, (std::vector<bool>{false, false, false}));
