@@ -89,16 +89,18 @@ ReaderUse used() {
   descriptors.readable = {kFileSlot};
   descriptors.channel = kRecordSlot;
   descriptors.files = kSocketSlot;
-  if (!enterSandbox(limits, 0, descriptors)) ::_exit(kSandboxRefused);
-  keepFreedMemory();
+  // The runs and messages write nothing themselves, and are made before the filter, which
+  // would refuse what their making asks of the host.
   RecordSender sender(kRecordSlot);
-  sending = &sender;
-  whenTskLibraryCannotLoad(&askForTheImageLibrary);
   ListingOutput unused(-1);
   HeadingRuns runs(unused);
   ListMessages messages(-1);
   runs.recordTo(sender);
   messages.recordTo(sender);
+  sending = &sender;
+  whenTskLibraryCannotLoad(&askForTheImageLibrary);
+  keepFreedMemory();
+  if (!enterSandbox(limits, 0, descriptors)) ::_exit(kSandboxRefused);
   for (;;) {
     ReaderJob job;
     int file = -1;
@@ -139,7 +141,9 @@ bool ReaderProcess::start() {
     fromReader.close();
     serveJobs(reading_, limits_, lister, theirs.get(), toLister.get());
   }
-  if (::clock_getcpuclockid(child, &clock_) != 0) clock_ = CLOCK_MONOTONIC;
+  // Without the reader's processor clock, each file is held to its time as it passes.
+  onProcessorClock_ = ::clock_getcpuclockid(child, &clock_) == 0;
+  if (!onProcessorClock_) clock_ = CLOCK_MONOTONIC;
   child_ = child;
   socket_ = std::move(mine);
   records_ = std::move(fromReader);
@@ -254,7 +258,8 @@ ChildOutcome ReaderProcess::collect(HeadingRuns& runs, ListMessages& messages) {
     }
     // The file began when the reader sent the result before it, which the reader says and its
     // clock bounds: a reader that says more cannot lengthen its time.
-    const std::int64_t before = std::min(processorAfterLast_, processorNanoseconds());
+    const std::int64_t now = processorNanoseconds();
+    const std::int64_t before = onProcessorClock_ ? std::min(processorAfterLast_, now) : now;
     const Wait wait = replay(records, before, first.seconds);
     if (wait == Wait::result) {
       peakBefore_ = records.use().peakKilobytes;

@@ -102,6 +102,7 @@ class ReaderProcess {
   Descriptor records_;   // and the records come back through this pipe
   std::string carried_;  // records of the next file, read with the last one's
   clockid_t clock_ = CLOCK_MONOTONIC;
+  bool onProcessorClock_ = false;
   // The lister's resident memory when the reader was forked, and the reader's peak when it had
   // done its last file, in kilobytes: how far the file being read grew the reader.
   long residentAtStart_ = 0;
