@@ -190,9 +190,8 @@ bool listedMemberAsArchive(Walk& walk, Level& level, const MemberHeader& header,
     return false;
   ArchiveReader& inner = nested.reader();
   MemberHeader first;
-  Step step = inner.next(first);
   std::vector<FailedHeader> failedFirst;
-  if (step == Step::memberFailed) step = readPastFailedHeaders(inner, first, failedFirst);
+  const Step step = readFirstMember(inner, first, failedFirst);
   if (step != Step::member) return false;  // no member, or none readable: no archive
   if (level.depth >= walk.settings.mostNested) {
     walk.messages.warn("listed as a file", memberPath(level, header.path),
