@@ -42,7 +42,8 @@ enum class Opening {
 enum class Step {
   member,
   end,
-  memberFailed,  // this header cannot be read, the next one may be
+  memberFailed,  // this header cannot be read, the next one may be; the header's path is the
+                 // member's as far as it was read (often empty)
   failed,        // nothing more can be read; errorText() says why
 };
 
@@ -98,6 +99,7 @@ class ArchiveReader {
   bool chargeFilterOutput();
   void noteWarning();
   bool takeZipName(struct archive_entry* entry, std::string& path);
+  void takeFailedName(struct archive_entry* entry, std::string& path);
   std::size_t sliceSize() const;
 
   struct archive* archive_ = nullptr;

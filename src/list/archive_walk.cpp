@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "list/archive_budget.h"
 #include "list/archive_folders.h"
@@ -110,7 +111,44 @@ std::string memberPath(const Level& level, std::string_view path) {
   return joined;
 }
 
-void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step);
+// A member whose header libarchive could not read, but after which it read on.
+struct FailedHeader {
+  std::string path;  // as far as libarchive read it; often empty
+  std::string why;
+};
+
+// Reads on past the headers that cannot be read, from the one just read, to the first member,
+// the archive's end, or a failure that ends it; the headers passed are kept, so that they are
+// reported only where a member follows them. What it stops at: memberFailed where as many
+// headers in a row as a listing gives up on cannot be read.
+Step readPastFailedHeaders(ArchiveReader& reader, MemberHeader& header,
+                           std::vector<FailedHeader>& failed) {
+  Step step = Step::memberFailed;
+  while (step == Step::memberFailed && failed.size() < kMostFailedHeadersInARow) {
+    failed.push_back({header.path, reader.errorText()});
+    step = reader.next(header);
+  }
+  return step;
+}
+
+// Reads the first member of the archive just opened, past the headers before it that cannot be
+// read.
+Step readFirstMember(ArchiveReader& reader, MemberHeader& first,
+                     std::vector<FailedHeader>& failedFirst) {
+  const Step step = reader.next(first);
+  return step == Step::memberFailed ? readPastFailedHeaders(reader, first, failedFirst) : step;
+}
+
+// A member left out as its header cannot be read: by its name where libarchive read that far.
+void reportFailedHeader(Walk& walk, const Level& level, const FailedHeader& failed) {
+  if (failed.path.empty())
+    walk.messages.warn("left out a member of", level.hostPath, failed.why);
+  else
+    walk.messages.warn("left out", memberPath(level, failed.path), failed.why);
+}
+
+void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step,
+                 const std::vector<FailedHeader>& failedFirst = {});
 
 // A member of the size (or -1) as a row; the reasons a row cannot be written are reported.
 void writeRow(Walk& walk, Level& level, const MemberHeader& header, const std::string& folderForm,
@@ -152,7 +190,8 @@ bool listedMemberAsArchive(Walk& walk, Level& level, const MemberHeader& header,
     return false;
   ArchiveReader& inner = nested.reader();
   MemberHeader first;
-  const Step step = inner.next(first);
+  std::vector<FailedHeader> failedFirst;
+  const Step step = readFirstMember(inner, first, failedFirst);
   if (step != Step::member) return false;  // no member, or none readable: no archive
   if (level.depth >= walk.settings.mostNested) {
     walk.messages.warn("listed as a file", memberPath(level, header.path),
@@ -165,7 +204,7 @@ bool listedMemberAsArchive(Walk& walk, Level& level, const MemberHeader& header,
   const std::string innerForm = archiveFormOf(folderForm, name);
   Level innerLevel{inner, innerPath, innerForm, level.depth + 1,           0,
                    {},    {},        {},        ArchiveFolders(innerForm), {}};
-  listMembers(walk, innerLevel, first, step);
+  listMembers(walk, innerLevel, first, step, failedFirst);
   return true;
 }
 
@@ -223,9 +262,12 @@ void reportWarning(Walk& walk, Level& level) {
   if (!warning.empty()) walk.messages.warn("read with a warning", level.hostPath, warning);
 }
 
-// Lists the level's members from the first one, already read, to the archive's end.
-void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step) {
+// Lists the level's members from the first one, already read (after the headers before it that
+// could not be read), to the archive's end.
+void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step,
+                 const std::vector<FailedHeader>& failedFirst) {
   const std::uint64_t runsBefore = walk.runs.started();
+  for (const FailedHeader& failed : failedFirst) reportFailedHeader(walk, level, failed);
   for (int failedInARow = 0; step != Step::end; step = level.reader.next(header)) {
     reportWarning(walk, level);
     if (walk.budget.spent()) break;
@@ -234,7 +276,7 @@ void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step) {
       break;
     }
     if (step == Step::memberFailed) {
-      walk.messages.warn("left out a member of", level.hostPath, level.reader.errorText());
+      reportFailedHeader(walk, level, {header.path, level.reader.errorText()});
       if (++failedInARow == kMostFailedHeadersInARow) break;
       continue;
     }
@@ -258,12 +300,13 @@ void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step) {
                            " encrypted member(s) listed as files, not opened as archives");
 }
 
-// Opens the archive on disk and reads its first member. A ZIP whose end record is not its own,
-// or whose central directory cannot be read, is read by its local headers, which is reported.
-// What listArchive gives where there is no member to list.
+// Opens the archive on disk and reads its first member, past the headers before it that cannot
+// be read (kept in `failedFirst`). A ZIP whose end record is not its own, or whose central
+// directory gives no member to read, is read by its local headers, which is reported. What
+// listArchive gives where there is no member to list.
 std::optional<ArchiveResult> openOnDisk(Walk& walk, DiskSource& source, ArchiveReader& reader,
-                                        std::string_view hostPath, MemberHeader& first,
-                                        Step& step) {
+                                        std::string_view hostPath, MemberHeader& first, Step& step,
+                                        std::vector<FailedHeader>& failedFirst) {
   const ZipEndCheck end = checkZipEnd(source, source.fileSize());
   if (end.fits) reader.useZipTable(readZipTable(source, end));
   source.rewind();
@@ -272,16 +315,24 @@ std::optional<ArchiveResult> openOnDisk(Walk& walk, DiskSource& source, ArchiveR
   if (opening == Opening::failed)
     return ArchiveResult{ArchiveOutcome::unreadable, reader.errorText()};
   if (opening != Opening::archive) return ArchiveResult{};
-  step = reader.next(first);
-  if (step == Step::end) return ArchiveResult{};
-  std::string why = end.why;
-  if (end.fits && step != Step::member) {
-    why = "its central directory cannot be read: " + reader.errorText();
-    if (reader.reopenByLocalHeaders()) step = reader.next(first);
+  step = readFirstMember(reader, first, failedFirst);
+  if (step == Step::end && failedFirst.empty()) return ArchiveResult{};
+  if (step == Step::member) {
+    if (!end.why.empty()) walk.messages.warn("listed by its local headers", hostPath, end.why);
+    return std::nullopt;
   }
-  if (step != Step::member)
-    return ArchiveResult{ArchiveOutcome::unreadable, end.fits ? reader.errorText() : why};
-  if (!why.empty()) walk.messages.warn("listed by its local headers", hostPath, why);
+  if (!end.fits) return ArchiveResult{ArchiveOutcome::unreadable, end.why};
+  // Where no member follows, the first header's failure is the archive's.
+  const std::string why = failedFirst.empty() ? reader.errorText() : failedFirst.front().why;
+  failedFirst.clear();
+  if (!reader.reopenByLocalHeaders()) return ArchiveResult{ArchiveOutcome::unreadable, why};
+  step = readFirstMember(reader, first, failedFirst);
+  if (step != Step::member) {
+    return ArchiveResult{ArchiveOutcome::unreadable,
+                         failedFirst.empty() ? reader.errorText() : failedFirst.front().why};
+  }
+  walk.messages.warn("listed by its local headers", hostPath,
+                     "its central directory cannot be read: " + why);
   return std::nullopt;
 }
 
@@ -297,13 +348,14 @@ ArchiveResult listArchive(int descriptor, std::string_view hostPath, std::string
   ArchiveReader reader(source, walk.budget);
   MemberHeader first;
   Step step = Step::end;
+  std::vector<FailedHeader> failedFirst;
   if (const std::optional<ArchiveResult> unlisted =
-          openOnDisk(walk, source, reader, hostPath, first, step))
+          openOnDisk(walk, source, reader, hostPath, first, step, failedFirst))
     return *unlisted;
   ZipMemberStart starts(source);
   Level level{reader, hostPath, archiveForm, 1, 0, {}, {}, {}, ArchiveFolders(archiveForm), {}};
   level.starts = &starts;
-  listMembers(walk, level, first, step);
+  listMembers(walk, level, first, step, failedFirst);
   if (walk.tooLarge > kTooLargeNamed)
     messages.warn("left out", hostPath,
                   std::to_string(walk.tooLarge - kTooLargeNamed) +
