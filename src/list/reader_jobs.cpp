@@ -78,11 +78,14 @@ bool decoded(std::string_view rest, ReaderJob& job) {
   return rest.empty();
 }
 
-// Receives what comes into the bytes, once: gives its size (0 at the end of the stream) or -1.
-// A descriptor that comes with it is put in `descriptor` when that holds none yet and
-// `descriptor` is allowed; any other breaks the stream.
-ssize_t receivePiece(int socket, char* bytes, std::size_t size, int& descriptor, bool allowed) {
-  struct iovec piece = {bytes, size};
+// Receives what comes into the bytes from `at` up to `end`, once: gives its size (0 at the end
+// of the stream) or -1. A descriptor that comes with it is put in `descriptor` when that holds
+// none yet and one is allowed; any other breaks the stream. The kernel ends a receive after
+// the piece that brought a descriptor, so that a first receive of a job takes nothing of the
+// next; the rest of a long job is received to its end exactly, for the same reason.
+ssize_t receivePiece(int socket, std::string& bytes, std::size_t at, std::size_t end,
+                     int& descriptor, bool allowed) {
+  struct iovec piece = {bytes.data() + at, end - at};
   alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(int))];
   struct msghdr message = {};
   message.msg_iov = &piece;
@@ -118,7 +121,7 @@ bool receiveRest(int socket, std::string& bytes, std::size_t& got, std::size_t s
   int none = -1;
   if (bytes.size() < size) bytes.resize(size);
   while (got < size) {
-    const ssize_t n = receivePiece(socket, bytes.data() + got, size - got, none, false);
+    const ssize_t n = receivePiece(socket, bytes, got, size, none, false);
     if (n <= 0) return false;
     got += static_cast<std::size_t>(n);
   }
@@ -160,9 +163,9 @@ bool sendJob(int socket, int descriptor, const ReaderJob& job) {
 
 JobReceipt receiveJob(int socket, ReaderJob& job, int& descriptor) {
   descriptor = -1;
-  // One receive takes a whole job as a rule: the lister sends the next only after the result.
+  // One receive takes a whole job as a rule.
   std::string bytes(kFirstPiece, '\0');
-  const ssize_t first = receivePiece(socket, bytes.data(), bytes.size(), descriptor, true);
+  const ssize_t first = receivePiece(socket, bytes, 0, bytes.size(), descriptor, true);
   if (first == 0 && descriptor < 0) return JobReceipt::noMore;
   std::size_t got = first > 0 ? static_cast<std::size_t>(first) : 0;
   std::uint32_t size = 0;

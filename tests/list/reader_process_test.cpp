@@ -214,6 +214,18 @@ TEST(ReaderProcess, EachFileHasItsOwnProcessorTime) {
   }
 }
 
+// A job longer than one receive, handed ahead between two others, reaches the reader whole and
+// takes nothing of the next.
+TEST(ReaderProcess, ALongJobHandedAheadTakesNothingOfTheNext) {
+  ScriptedReading reading({});
+  ReaderProcess reader(reading, {});
+  const std::string longPath = "/d/" + std::string(6000, 'x') + "/LONG.ZIP";
+  const Listed listed = readAll(reader, {"/d/ONE.ZIP", longPath, "/d/AFTER.ZIP"}, true);
+  EXPECT_EQ(listed.listing, expectedListing({"ONE.ZIP", "LONG.ZIP", "AFTER.ZIP"}, ""));
+  EXPECT_EQ(listed.messages, "");
+  EXPECT_EQ(listed.readers[0], listed.readers[2]);
+}
+
 // A reader forked without The Sleuth Kit's library that meets a disk image inside a file ends;
 // the file is read again by a reader that has it, which leaves out what was sent, so that the
 // listing is the same and the next files go to the new reader.
