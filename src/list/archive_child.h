@@ -53,9 +53,6 @@ class ChildReaders final : private JobReading {
   // Ends the shared reader and drops the files handed to it.
   void dropHanded() { shared_.end(); }
 
-  // The shared reader's process now; 0 when none runs.
-  pid_t sharedReader() const { return shared_.id(); }
-
  private:
   ArchiveResult read(const ReaderJob& job, int descriptor, HeadingRuns& runs,
                      ListMessages& messages) override;

@@ -34,18 +34,19 @@ class JobReading {
   virtual void loadImageLibrary() = 0;
 };
 
-// One child process that reads the archives of a run, one file at a time, so that a file
-// costs no fork of its own: forked at the first file, it holds only its socket (its other
-// inherited descriptors closed), installs its limits and filter once, and then takes each
-// file's descriptor over a socket and sends its records back through a pipe. Each file has its
-// own processor time (childSeconds), which the lister measures on the reader's clock while it
-// waits; the address space is the lister's own and the limit's memory, as it was at the fork.
-// A reader that dies, runs out of a limit, is stopped by its filter or sends what no listing
-// holds costs the file it was reading as readInChild says, and is replaced by a fresh one at
-// the next file. A reader that needs The Sleuth Kit's library for a disk image inside a file,
-// and was forked without it, asks for it (JobReading::loadImageLibrary). A reader taken over
-// through a decoder could make up the rows of the files read after it in the same process; it still
-// cannot open, write or start anything.
+// One child process that reads the archives of a run, one file after another, so that a file
+// costs no fork of its own: forked at the first file, it keeps its socket, its pipe and standard
+// error (every other descriptor it inherited closed), installs its limits and filter once, and
+// then takes each file's descriptor over the socket and sends its records back through the pipe.
+// Files may be handed ahead of their turn, and the reader reads them in order while the lister
+// lists. Each file has its own processor time (childSeconds), which the lister measures on the
+// reader's clock while it waits; the address space is the lister's own and the limit's memory,
+// as it was at the fork. A reader that dies, runs out of a limit, is stopped by its filter or
+// sends what no listing holds costs the file it was reading as readInChild says, and is replaced
+// by a fresh one, which gets the files handed after it. A reader that needs The Sleuth Kit's
+// library for a disk image inside a file, and was forked without it, asks for it
+// (JobReading::loadImageLibrary). A reader taken over through a decoder could make up the rows
+// of the files read after it in the same process; it still cannot open, write or start anything.
 class ReaderProcess {
  public:
   ReaderProcess(JobReading& reading, const ChildLimits& limits)
