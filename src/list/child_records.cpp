@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include <cstring>
 
+#include "list/wire_fields.h"
 #include "platform/core/escaped_name.h"
 #include "platform/core/write_all.h"
 
@@ -17,43 +17,6 @@ constexpr char kRow = 'R';
 constexpr char kEnded = 'N';
 constexpr char kWarned = 'W';
 constexpr char kFinished = 'X';
-
-// Numbers go in the machine's own order: both ends are the same program.
-template <typename Number>
-void appendNumber(std::string& out, Number number) {
-  char bytes[sizeof number];
-  std::memcpy(bytes, &number, sizeof number);
-  out.append(bytes, sizeof number);
-}
-
-void appendText(std::string& out, std::string_view text) {
-  appendNumber(out, static_cast<std::uint32_t>(text.size()));
-  out.append(text);
-}
-
-// Reads records field by field; a field that is not all there fails the record.
-class Fields {
- public:
-  explicit Fields(std::string_view bytes) : rest_(bytes) {}
-  template <typename Number>
-  bool number(Number& number) {
-    if (rest_.size() < sizeof number) return false;
-    rest_.copy(reinterpret_cast<char*>(&number), sizeof number);
-    rest_.remove_prefix(sizeof number);
-    return true;
-  }
-  bool text(std::string_view& text) {
-    std::uint32_t size = 0;
-    if (!number(size) || rest_.size() < size) return false;
-    text = rest_.substr(0, size);
-    rest_.remove_prefix(size);
-    return true;
-  }
-  std::string_view rest() const { return rest_; }
-
- private:
-  std::string_view rest_;
-};
 
 // Whether the row is one that the lister could have made: a child that breaks this is not
 // believed, so that nothing it sends can break the listing's lines.

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "list/wire_fields.h"
+
 namespace morvantic::list {
 
 namespace {
@@ -16,35 +18,6 @@ namespace {
 constexpr std::uint32_t kLongestJob = std::uint32_t{64} << 20;
 // What the reader receives first: room for the job of any path but a very long one.
 constexpr std::size_t kFirstPiece = 4096;
-
-// Numbers go in the machine's own order: both ends are the same program.
-template <typename Number>
-void appendNumber(std::string& out, Number number) {
-  char bytes[sizeof number];
-  std::memcpy(bytes, &number, sizeof number);
-  out.append(bytes, sizeof number);
-}
-
-void appendText(std::string& out, std::string_view text) {
-  appendNumber(out, static_cast<std::uint32_t>(text.size()));
-  out.append(text);
-}
-
-template <typename Number>
-bool takeNumber(std::string_view& rest, Number& number) {
-  if (rest.size() < sizeof number) return false;
-  std::memcpy(&number, rest.data(), sizeof number);
-  rest.remove_prefix(sizeof number);
-  return true;
-}
-
-bool takeText(std::string_view& rest, std::string& text) {
-  std::uint32_t size = 0;
-  if (!takeNumber(rest, size) || rest.size() < size) return false;
-  text.assign(rest.substr(0, size));
-  rest.remove_prefix(size);
-  return true;
-}
 
 std::string encoded(const ReaderJob& job) {
   std::string body;
@@ -62,20 +35,25 @@ std::string encoded(const ReaderJob& job) {
   return message + body;
 }
 
-bool decoded(std::string_view rest, ReaderJob& job) {
+bool decoded(std::string_view bytes, ReaderJob& job) {
+  Fields fields(bytes);
+  std::string_view hostPath;
+  std::string_view form;
   std::uint8_t openFound = 0;
   std::int32_t mostNested = 0;
   std::uint64_t mostHeld = 0;
   ArchiveSettings& settings = job.settings;
-  if (!takeText(rest, job.hostPath) || !takeText(rest, job.form) || !takeNumber(rest, openFound) ||
-      !takeNumber(rest, mostNested) || !takeNumber(rest, mostHeld) ||
-      !takeNumber(rest, settings.leastBudget) || !takeNumber(rest, settings.budgetPerByte) ||
-      !takeNumber(rest, job.recordsToSkip))
+  if (!fields.text(hostPath) || !fields.text(form) || !fields.number(openFound) ||
+      !fields.number(mostNested) || !fields.number(mostHeld) ||
+      !fields.number(settings.leastBudget) || !fields.number(settings.budgetPerByte) ||
+      !fields.number(job.recordsToSkip))
     return false;
+  job.hostPath.assign(hostPath);
+  job.form.assign(form);
   settings.openFound = openFound != 0;
   settings.mostNested = mostNested;
   settings.mostHeldInMemory = static_cast<std::size_t>(mostHeld);
-  return rest.empty();
+  return fields.rest().empty();
 }
 
 // Receives what comes into the bytes from `at` up to `end`, once: gives its size (0 at the end
