@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-
 #include "list/wire_fields.h"
 #include "platform/core/escaped_name.h"
 #include "platform/core/write_all.h"

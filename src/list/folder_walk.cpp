@@ -101,7 +101,8 @@ class FolderWalk {
   void enterFolder(Descriptor folder);
   void listFiles(FolderEntries& entries, int folder);
   void lookAt(int folder, const FolderEntry& entry, std::deque<WaitingFile>& waiting);
-  void listWaiting(WaitingFile& file);
+  bool openRegular(int folder, WaitingFile& file, off_t& size);
+  void listWaiting(int folder, WaitingFile& file);
   void listFile(std::string_view name, const struct stat& status);
   void nextSubfolder();
 
@@ -166,7 +167,7 @@ void FolderWalk::listFiles(FolderEntries& entries, int folder) {
     }
     filling = false;
     if (waiting.empty()) break;
-    listWaiting(waiting.front());
+    listWaiting(folder, waiting.front());
     waiting.pop_front();
   }
   // What was handed for a listing that cannot be written any more is not read.
@@ -187,20 +188,38 @@ void FolderWalk::lookAt(int folder, const FolderEntry& entry, std::deque<Waiting
   }
   if (!S_ISREG(file.status.st_mode) || out_.isOutputFile(file.status)) return;
   if (settings_.archives.openFound) {
-    // Not blocking: a file that became a pipe since it was looked at gives no wait.
-    file.file = Descriptor(
-        ::openat(folder, file.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat opened = {};
-    if (file.file.isOpen() && ::fstat(file.file.get(), &opened) == 0 && S_ISREG(opened.st_mode))
-      file.handing = readers_.hand(file.file, opened.st_size, pathOf(file.name),
+    off_t size = 0;
+    if (openRegular(folder, file, size)) {
+      file.handing = readers_.hand(file.file, size, pathOf(file.name),
                                    archiveFormOf(form_, file.name), settings_.archives);
+    } else if ((errno == EMFILE || errno == ENFILE) && !waiting.empty()) {
+      // The files waiting hold the descriptors it lacks: it is opened again at its turn.
+      file.handing = ChildReaders::Handing::atItsTurn;
+    }
   }
   waiting.push_back(std::move(file));
 }
 
+// Opens the file to be read as an archive: false, with errno set where an open failed, when it
+// cannot be opened or is no regular file (any more).
+bool FolderWalk::openRegular(int folder, WaitingFile& file, off_t& size) {
+  // Not blocking: a file that became a pipe since it was looked at gives no wait.
+  file.file = Descriptor(
+      ::openat(folder, file.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat opened = {};
+  if (!file.file.isOpen()) return false;
+  if (::fstat(file.file.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    file.file.close();
+    errno = 0;
+    return false;
+  }
+  size = opened.st_size;
+  return true;
+}
+
 // Lists the file at its turn: its members in place of its row where it is an archive, read in a
 // child; a file that cannot be opened, or is no archive, keeps its row.
-void FolderWalk::listWaiting(WaitingFile& file) {
+void FolderWalk::listWaiting(int folder, WaitingFile& file) {
   if (file.error == ENOENT) {
     messages_.warn("left out", pathOf(file.name), "it went away while the folder was listed");
     return;
@@ -210,9 +229,10 @@ void FolderWalk::listWaiting(WaitingFile& file) {
     return;
   }
   ChildOutcome outcome;
-  if (file.handing == ChildReaders::Handing::handed)
-    outcome = readers_.take(runs_, messages_);
-  else if (file.handing == ChildReaders::Handing::atItsTurn)
+  if (file.handing == ChildReaders::Handing::handed) outcome = readers_.take(runs_, messages_);
+  off_t size = 0;
+  if (file.handing == ChildReaders::Handing::atItsTurn &&
+      (file.file.isOpen() || openRegular(folder, file, size)))
     outcome = readers_.list(file.file.get(), pathOf(file.name), archiveFormOf(form_, file.name),
                             MetAs::found, settings_.archives, runs_, messages_);
   if (outcome.result.outcome == ArchiveOutcome::listed) {

@@ -27,8 +27,9 @@ namespace {
 constexpr int kSocketSlot = 0;
 constexpr int kRecordSlot = 1;
 constexpr int kFileSlot = 3;
-// Where the two are put on their way to their slots, clear of both.
-constexpr int kAside = 10;
+// Where the two are put on their way to their slots, clear of both: the lowest free number
+// from here, which a tight limit on open files still allows.
+constexpr int kAside = kFileSlot;
 // A job that came at another number, or broken, ends the reader with this status; one that
 // needs The Sleuth Kit's library, which it was forked without, with the next.
 constexpr int kJobOutOfStep = 6;
@@ -246,6 +247,7 @@ bool ReaderProcess::hand(Descriptor& file, const ReaderJob& job, std::uint64_t f
 }
 
 ChildOutcome ReaderProcess::collect(HeadingRuns& runs, ListMessages& messages) {
+  if (handed_.empty()) return {};
   Handed& first = handed_.front();
   const std::string hostPath = first.job.hostPath;
   RecordReplay records(runs, messages);
