@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -13,12 +15,16 @@
 
 #include "list/archive_formats.h"
 #include "list/archive_signatures.h"
+#include "list/disk_image_sniffer.h"
 #include "list/reader_jobs.h"
 #include "list/tsk_library.h"
 
 namespace morvantic::list {
 
 namespace {
+
+// No disk image is shorter than its first sector (sniffImage).
+constexpr std::size_t kLeastImage = 512;
 
 // What a reader does the first time is done once in the lister, for every child forked from
 // it to inherit: iconv loads its code page 437 module by path (which a child could not), and
@@ -116,9 +122,14 @@ void ChildReaders::prepareFor(bool image) {
 ChildReaders::Handing ChildReaders::hand(Descriptor& file, off_t size, const std::string& hostPath,
                                          std::string_view archiveForm,
                                          const ArchiveSettings& settings) {
-  const FileAsFolder sniffed(file.get(), hostPath);
-  if (sniffed.isImage()) return Handing::atItsTurn;
-  if (!mayBeArchive(file.get(), size)) return Handing::notArchive;
+  // One read of its first bytes shows both a disk image and an archive; a partitioned disk may
+  // still be a disc image, which listing at its turn tells.
+  std::array<char, kImageSniffBytes> first{};
+  const ssize_t n = ::pread(file.get(), first.data(), first.size(), 0);
+  const std::string_view head(first.data(), n > 0 ? static_cast<std::size_t>(n) : 0);
+  if (head.size() >= kLeastImage && sniffFirstBytes(head) != ImageKind::none)
+    return Handing::atItsTurn;
+  if (!mayBeArchive(file.get(), size, head)) return Handing::notArchive;
   ReaderJob job{hostPath, std::string(archiveForm), settings};
   if (!shared_.mayHandAhead(job)) return Handing::atItsTurn;
   prepareFor(false);

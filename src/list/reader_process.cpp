@@ -167,7 +167,8 @@ std::int64_t ReaderProcess::processorNanoseconds() const {
   return now.tv_sec * kNanosecondsPerSecond + now.tv_nsec;
 }
 
-// Replays the reader's records until its result. The wait for each piece lasts at most what
+// Replays the reader's records until its result, what comes after it kept for the next file
+// (carried_). The wait for each piece lasts at most what
 // is left of the file's processor time: a reader on one thread takes no more processor time
 // than the time that passes, so it cannot run past its allowance unseen, and the lister wakes
 // only when it may have.
@@ -175,12 +176,6 @@ ReaderProcess::Wait ReaderProcess::replay(RecordReplay& replay, std::int64_t pro
                                           rlim_t seconds) {
   const std::int64_t allowance = static_cast<std::int64_t>(seconds) * kNanosecondsPerSecond;
   std::int64_t left = allowance;
-  // What came after the last file's result is this file's.
-  if (!carried_.empty()) {
-    const std::string bytes = std::move(carried_);
-    carried_ = replay.takeUntilResult(bytes);
-    if (replay.garbled()) return Wait::garbled;
-  }
   char block[1 << 16];
   while (!replay.result()) {
     struct pollfd ready = {records_.get(), POLLIN, 0};
@@ -258,11 +253,20 @@ ChildOutcome ReaderProcess::collect(HeadingRuns& runs, ListMessages& messages) {
       messages.warn("cannot read", hostPath, error);
       return {{ArchiveOutcome::unreadable, {}}, true};
     }
-    // The file began when the reader sent the result before it, which the reader says and its
-    // clock bounds: a reader that says more cannot lengthen its time.
-    const std::int64_t now = processorNanoseconds();
-    const std::int64_t before = onProcessorClock_ ? std::min(processorAfterLast_, now) : now;
-    const Wait wait = replay(records, before, first.seconds);
+    // The file's records may all be in, read with the last file's; then there is no wait.
+    if (!carried_.empty()) {
+      const std::string bytes = std::move(carried_);
+      carried_ = records.takeUntilResult(bytes);
+    }
+    Wait wait = records.garbled() ? Wait::garbled : Wait::result;
+    std::int64_t before = 0;
+    if (wait == Wait::result && !records.result()) {
+      // The file began when the reader sent the result before it, which the reader says and
+      // its clock bounds: a reader that says more cannot lengthen its time.
+      const std::int64_t now = processorNanoseconds();
+      before = onProcessorClock_ ? std::min(processorAfterLast_, now) : now;
+      wait = replay(records, before, first.seconds);
+    }
     if (wait == Wait::result) {
       peakBefore_ = records.use().peakKilobytes;
       processorAfterLast_ = records.use().processorMicroseconds * 1000;
