@@ -168,10 +168,9 @@ std::int64_t ReaderProcess::processorNanoseconds() const {
 }
 
 // Replays the reader's records until its result, what comes after it kept for the next file
-// (carried_). The wait for each piece lasts at most what
-// is left of the file's processor time: a reader on one thread takes no more processor time
-// than the time that passes, so it cannot run past its allowance unseen, and the lister wakes
-// only when it may have.
+// (carried_). The wait for each piece lasts at most what is left of the file's processor time:
+// a reader on one thread takes no more processor time than the time that passes, so it cannot
+// run past its allowance unseen, and the lister wakes only when it may have.
 ReaderProcess::Wait ReaderProcess::replay(RecordReplay& replay, std::int64_t processorBefore,
                                           rlim_t seconds) {
   const std::int64_t allowance = static_cast<std::int64_t>(seconds) * kNanosecondsPerSecond;
