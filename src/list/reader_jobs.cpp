@@ -30,6 +30,7 @@ std::string encoded(const ReaderJob& job) {
   appendNumber(body, settings.leastBudget);
   appendNumber(body, settings.budgetPerByte);
   appendNumber(body, job.recordsToSkip);
+  appendNumber(body, static_cast<std::uint8_t>(job.holdRecords));
   std::string message;
   appendNumber(message, static_cast<std::uint32_t>(body.size()));
   return message + body;
@@ -42,17 +43,19 @@ bool decoded(std::string_view bytes, ReaderJob& job) {
   std::uint8_t openFound = 0;
   std::int32_t mostNested = 0;
   std::uint64_t mostHeld = 0;
+  std::uint8_t holdRecords = 0;
   ArchiveSettings& settings = job.settings;
   if (!fields.text(hostPath) || !fields.text(form) || !fields.number(openFound) ||
       !fields.number(mostNested) || !fields.number(mostHeld) ||
       !fields.number(settings.leastBudget) || !fields.number(settings.budgetPerByte) ||
-      !fields.number(job.recordsToSkip))
+      !fields.number(job.recordsToSkip) || !fields.number(holdRecords))
     return false;
   job.hostPath.assign(hostPath);
   job.form.assign(form);
   settings.openFound = openFound != 0;
   settings.mostNested = mostNested;
   settings.mostHeldInMemory = static_cast<std::size_t>(mostHeld);
+  job.holdRecords = holdRecords != 0;
   return fields.rest().empty();
 }
 
@@ -60,9 +63,11 @@ bool decoded(std::string_view bytes, ReaderJob& job) {
 // of the stream) or -1. A descriptor that comes with it is put in `descriptor` when that holds
 // none yet and one is allowed; any other breaks the stream. The kernel ends a receive after
 // the piece that brought a descriptor, so that a first receive of a job takes nothing of the
-// next; the rest of a long job is received to its end exactly, for the same reason.
+// next; the rest of a long job is received to its end exactly, for the same reason. With
+// MSG_DONTWAIT in `flags`, an empty socket gives -1 with errno EAGAIN; a broken stream sets
+// EBADMSG.
 ssize_t receivePiece(int socket, std::string& bytes, std::size_t at, std::size_t end,
-                     int& descriptor, bool allowed) {
+                     int& descriptor, bool allowed, int flags = 0) {
   struct iovec piece = {bytes.data() + at, end - at};
   alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(int))];
   struct msghdr message = {};
@@ -72,7 +77,7 @@ ssize_t receivePiece(int socket, std::string& bytes, std::size_t at, std::size_t
   message.msg_controllen = sizeof control;
   ssize_t n = 0;
   do {
-    n = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
+    n = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC | flags);
   } while (n < 0 && errno == EINTR);
   if (n < 0) return -1;
   bool broken = (message.msg_flags & MSG_CTRUNC) != 0;
@@ -90,6 +95,7 @@ ssize_t receivePiece(int socket, std::string& bytes, std::size_t at, std::size_t
       }
     }
   }
+  if (broken) errno = EBADMSG;
   return broken ? -1 : n;
 }
 
@@ -139,11 +145,14 @@ bool sendJob(int socket, int descriptor, const ReaderJob& job) {
   return true;
 }
 
-JobReceipt receiveJob(int socket, ReaderJob& job, int& descriptor) {
+JobReceipt receiveJob(int socket, ReaderJob& job, int& descriptor, bool wait) {
   descriptor = -1;
   // One receive takes a whole job as a rule.
   std::string bytes(kFirstPiece, '\0');
-  const ssize_t first = receivePiece(socket, bytes, 0, bytes.size(), descriptor, true);
+  const ssize_t first =
+      receivePiece(socket, bytes, 0, bytes.size(), descriptor, true, wait ? 0 : MSG_DONTWAIT);
+  if (first < 0 && descriptor < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+    return JobReceipt::notYet;
   if (first == 0 && descriptor < 0) return JobReceipt::noMore;
   std::size_t got = first > 0 ? static_cast<std::size_t>(first) : 0;
   std::uint32_t size = 0;

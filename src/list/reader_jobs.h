@@ -15,6 +15,10 @@ struct ReaderJob {
   ArchiveSettings settings;
   // The records the reader leaves out: those that a reader before it sent of the same file.
   std::uint64_t recordsToSkip = 0;
+  // Whether the reader may hold the file's records with those of the files after it, to send
+  // them in one write (RecordSender::hold); a file read again after a reader that held records
+  // was lost is read with its records sent as they are made.
+  bool holdRecords = true;
 };
 
 // The lister's side: sends the job over the stream socket with the descriptor (SCM_RIGHTS),
@@ -24,12 +28,14 @@ bool sendJob(int socket, int descriptor, const ReaderJob& job);
 
 enum class JobReceipt {
   job,     // the job and its descriptor came
+  notYet,  // none is there, when asked not to wait
   noMore,  // the lister closed its end between jobs
   broken,  // anything else: a message cut short, without one descriptor, or that cannot be read
 };
 
 // The reader's side: waits for the next job. The descriptor lands at the lowest free number,
 // close-on-exec; it is the reader's to close. On anything but `job` no descriptor is held.
-JobReceipt receiveJob(int socket, ReaderJob& job, int& descriptor);
+// Without `wait`, it gives notYet at once where no job has begun to come.
+JobReceipt receiveJob(int socket, ReaderJob& job, int& descriptor, bool wait = true);
 
 }  // namespace morvantic::list

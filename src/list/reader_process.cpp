@@ -79,6 +79,17 @@ ReaderUse used() {
                                usage.ru_utime.tv_usec + usage.ru_stime.tv_usec};
 }
 
+// The next job. Records held wait while jobs are there to read; once none is, they are
+// written before the reader waits, since the lister may be waiting for them.
+JobReceipt nextJob(RecordSender& sender, ReaderJob& job, int& file) {
+  if (sender.holds()) {
+    const JobReceipt receipt = receiveJob(kSocketSlot, job, file, false);
+    if (receipt != JobReceipt::notYet) return receipt;
+    sender.flush();
+  }
+  return receiveJob(kSocketSlot, job, file);
+}
+
 // The reader: one file after another until the lister closes its end. A file whose reading
 // throws ends the reader, as it ends a child of its own, after what it had listed is sent.
 [[noreturn]] void serveJobs(JobReading& reading, const ChildLimits& limits, pid_t lister,
@@ -105,9 +116,10 @@ ReaderUse used() {
   for (;;) {
     ReaderJob job;
     int file = -1;
-    const JobReceipt receipt = receiveJob(kSocketSlot, job, file);
+    const JobReceipt receipt = nextJob(sender, job, file);
     if (receipt == JobReceipt::noMore) ::_exit(0);
     if (receipt != JobReceipt::job || file != kFileSlot) ::_exit(kJobOutOfStep);
+    sender.hold(job.holdRecords);
     sender.skip(job.recordsToSkip);
     const int status =
         runGuarded([&] { sender.finished(reading.read(job, file, runs, messages), used()); });
@@ -245,7 +257,7 @@ ChildOutcome ReaderProcess::collect(HeadingRuns& runs, ListMessages& messages) {
   Handed& first = handed_.front();
   const std::string hostPath = first.job.hostPath;
   RecordReplay records(runs, messages);
-  for (bool restarted = false;; restarted = true) {
+  for (bool loaded = false;;) {
     if (!readerRuns()) {
       const int error = errno;
       handed_.pop_front();
@@ -273,9 +285,19 @@ ChildOutcome ReaderProcess::collect(HeadingRuns& runs, ListMessages& messages) {
       return outcomeOf(records, {}, hostPath, runs, messages);
     }
     ChildEnd ending = stop(before);
-    if (!restarted && wait == Wait::ended && WIFEXITED(ending.status) &&
+    if (!loaded && wait == Wait::ended && WIFEXITED(ending.status) &&
         WEXITSTATUS(ending.status) == kNeedsImageLibrary) {
+      loaded = true;
       reading_.loadImageLibrary();
+      first.job.recordsToSkip = records.records();
+      continue;
+    }
+    // A reader that held records may have lost those of this file and of the files after it,
+    // and may have been reading any of them: they are read again with their records sent as
+    // they are made, so that the fault falls on its own file, what was made of this one left
+    // out. Bytes that no listing holds are not read again: they were replayed up to there.
+    if (first.job.holdRecords && wait != Wait::garbled) {
+      for (Handed& handed : handed_) handed.job.holdRecords = false;
       first.job.recordsToSkip = records.records();
       continue;
     }
