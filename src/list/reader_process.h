@@ -93,9 +93,11 @@ class ReaderProcess {
     Descriptor file;
     ReaderJob job;
     rlim_t seconds;
+    bool sent = false;  // to the reader that runs
   };
   bool start();
   bool readerRuns();
+  void sendGathered();
   std::int64_t processorNanoseconds() const;
   Wait replay(RecordReplay& replay, std::int64_t processorBefore, rlim_t seconds);
   ChildEnd stop(std::int64_t processorBefore);
