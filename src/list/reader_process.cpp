@@ -189,13 +189,18 @@ bool ReaderProcess::readerRuns() {
   return true;
 }
 
-// Sends the jobs not yet sent, in order, as one message; a reader gone is found on collect.
+// Sends the jobs not yet sent, in order, in as few messages as they take; a reader gone is
+// found on collect.
 void ReaderProcess::sendGathered() {
   std::vector<JobToSend> jobs;
   for (Handed& handed : handed_) {
     if (handed.sent) continue;
     jobs.push_back({handed.file.get(), &handed.job});
     handed.sent = true;
+    if (jobs.size() == kMostJobsAtOnce) {
+      sendJobs(socket_.get(), jobs);
+      jobs.clear();
+    }
   }
   if (!jobs.empty()) sendJobs(socket_.get(), jobs);
 }
@@ -303,9 +308,10 @@ ChildOutcome ReaderProcess::collect(HeadingRuns& runs, ListMessages& messages) {
     Wait wait = records.garbled() ? Wait::garbled : Wait::result;
     std::int64_t before = 0;
     if (wait == Wait::result && !records.result()) {
+      // The lister is to wait: the jobs it gathered go first.
+      sendGathered();
       // The file began when the reader sent the result before it, which the reader says and
       // its clock bounds: a reader that says more cannot lengthen its time.
-      sendGathered();
       const std::int64_t now = processorNanoseconds();
       before = onProcessorClock_ ? std::min(processorAfterLast_, now) : now;
       wait = replay(records, before, first.seconds);

@@ -96,6 +96,7 @@ struct Listed {
   std::string messages;
   std::vector<pid_t> readers;  // the reader of each file, in order
   std::vector<bool> stopped;
+  pid_t handedTo = 0;  // the reader the files were handed ahead to
 };
 
 // Lists each path (a file holding its row's name) through one reader, a folder row between
@@ -118,6 +119,7 @@ Listed readAll(ReaderProcess& reader, const std::vector<std::string>& paths, boo
       Descriptor file(memoryFile(nameOf(path)));
       EXPECT_TRUE(reader.mayHandAhead(jobOf(path)));
       EXPECT_TRUE(reader.hand(file, jobOf(path), 0));
+      listed.handedTo = reader.id();
     }
     for (const std::string& path : paths) {
       runs.enter("C:\\D");
@@ -273,6 +275,42 @@ TEST(ReaderProcess, ALongJobHandedAheadTakesNothingOfTheNext) {
   EXPECT_EQ(listed.listing, expectedListing({"ONE.ZIP", "LONG.ZIP", "AFTER.ZIP"}, ""));
   EXPECT_EQ(listed.messages, "");
   EXPECT_EQ(listed.readers[0], listed.readers[2]);
+}
+
+// Whether the test has forked its first reader: that reader, forked before, sees false.
+bool firstReaderForked = false;
+
+// A reader replaced while as many files as may be handed ahead wait gets them all at once, each
+// to be read from the descriptor it was given, and they list as they would one after another.
+// The first of them crashes the first reader only.
+TEST(ReaderProcess, TheMostFilesHandedAheadGoToOneFreshReader) {
+  firstReaderForked = false;
+  ScriptedReading reading({{"/d/F0.ZIP", [] {
+                              if (!firstReaderForked) ::raise(SIGSEGV);
+                            }}});
+  ReaderProcess reader(reading, {});
+  const int scratch = memoryFile("");
+  {
+    ListingOutput output(scratch);
+    HeadingRuns runs(output);
+    ListMessages messages(scratch);
+    reader.read(Descriptor(memoryFile("FIRST.ZIP")), {"/d/FIRST.ZIP", "C:\\D\\FIRST.ZIP", {}}, 0,
+                runs, messages);
+  }
+  ::close(scratch);
+  firstReaderForked = true;
+  std::vector<std::string> names;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 16; ++i) {
+    names.push_back("F" + std::to_string(i) + ".ZIP");
+    paths.push_back("/d/" + names.back());
+  }
+  const Listed listed = readAll(reader, paths, true);
+  EXPECT_EQ(listed.listing, expectedListing(names, ""));
+  EXPECT_EQ(listed.messages, "");
+  EXPECT_EQ(listed.stopped, std::vector<bool>(names.size(), false));
+  EXPECT_NE(listed.readers.front(), listed.handedTo);
+  EXPECT_EQ(listed.readers.front(), listed.readers.back());
 }
 
 // A reader forked without The Sleuth Kit's library that meets a disk image inside a file ends;
