@@ -14,9 +14,8 @@
 #include "list/member_image.h"
 #include "list/member_opening.h"
 #include "list/row_date.h"
-#include "list/zip_end_record.h"
+#include "list/seekable_opening.h"
 #include "list/zip_member_start.h"
-#include "list/zip_table.h"
 
 namespace morvantic::list {
 
@@ -258,30 +257,19 @@ void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step) {
                            " encrypted member(s) listed as files, not opened as archives");
 }
 
-// Opens the archive on disk and reads its first member. A ZIP whose end record is not its own,
-// or whose central directory cannot be read, is read by its local headers, which is reported.
-// What listArchive gives where there is no member to list.
+// Opens the archive on disk and reads its first member (openSeekable); a ZIP read by its local
+// headers is reported. What listArchive gives where there is no member to list.
 std::optional<ArchiveResult> openOnDisk(Walk& walk, DiskSource& source, ArchiveReader& reader,
                                         std::string_view hostPath, MemberHeader& first,
                                         Step& step) {
-  const ZipEndCheck end = checkZipEnd(source, source.fileSize());
-  if (end.fits) reader.useZipTable(readZipTable(source, end));
-  source.rewind();
-  const Opening opening =
-      reader.open(end.fits ? ZipReading::byDirectory : ZipReading::byLocalHeaders);
-  if (opening == Opening::failed)
-    return ArchiveResult{ArchiveOutcome::unreadable, reader.errorText()};
-  if (opening != Opening::archive) return ArchiveResult{};
-  step = reader.next(first);
+  const SeekableOpening found = openSeekable(source, source.fileSize(), reader, first);
+  if (found.opening == Opening::failed) return ArchiveResult{ArchiveOutcome::unreadable, found.why};
+  if (found.opening != Opening::archive) return ArchiveResult{};
+  step = found.step;
   if (step == Step::end) return ArchiveResult{};
-  std::string why = end.why;
-  if (end.fits && step != Step::member) {
-    why = "its central directory cannot be read: " + reader.errorText();
-    if (reader.reopenByLocalHeaders()) step = reader.next(first);
-  }
-  if (step != Step::member)
-    return ArchiveResult{ArchiveOutcome::unreadable, end.fits ? reader.errorText() : why};
-  if (!why.empty()) walk.messages.warn("listed by its local headers", hostPath, why);
+  if (step != Step::member) return ArchiveResult{ArchiveOutcome::unreadable, found.why};
+  if (!found.byLocalHeaders.empty())
+    walk.messages.warn("listed by its local headers", hostPath, found.byLocalHeaders);
   return std::nullopt;
 }
 
