@@ -52,8 +52,8 @@ struct Level {
   // The size of each file member listed so far, by its path as partsJoined gives it, for the
   // hard links to it that follow.
   std::unordered_map<std::string, std::int64_t> fileSizes;
-  // For a ZIP on disk read by its central directory: its members' first bytes, read beside
-  // libarchive.
+  // For an archive read seekably (on disk, or held in memory): its members' first bytes, read
+  // beside libarchive where it is a ZIP with its central directory.
   ZipMemberStart* starts = nullptr;
 };
 
@@ -146,13 +146,11 @@ bool listedMemberAsArchive(Walk& walk, Level& level, const MemberHeader& header,
                                               walk.settings, walk.budget, walk.runs, walk.messages);
     if (image != MemberImage::noImage) return image == MemberImage::listed;
   }
-  if (nested.open(walk.messages, walk.settings.mostHeldInMemory, level.hostPath, header.path) !=
-      Opening::archive)
-    return false;
-  ArchiveReader& inner = nested.reader();
   MemberHeader first;
-  const Step step = inner.next(first);
-  if (step != Step::member) return false;  // no member, or none readable: no archive
+  // No member, or none readable: no archive.
+  if (!nested.open(walk.messages, walk.settings.mostHeldInMemory, level.hostPath, header.path,
+                   first))
+    return false;
   if (level.depth >= walk.settings.mostNested) {
     walk.messages.warn("listed as a file", memberPath(level, header.path),
                        "archives inside archives are opened " +
@@ -162,9 +160,10 @@ bool listedMemberAsArchive(Walk& walk, Level& level, const MemberHeader& header,
   walk.runs.end();
   const std::string innerPath = memberPath(level, header.path);
   const std::string innerForm = archiveFormOf(folderForm, name);
-  Level innerLevel{inner, innerPath, innerForm, level.depth + 1,           0,
-                   {},    {},        {},        ArchiveFolders(innerForm), {}};
-  listMembers(walk, innerLevel, first, step);
+  Level innerLevel{nested.reader(),           innerPath, innerForm, level.depth + 1, 0, {}, {}, {},
+                   ArchiveFolders(innerForm), {}};
+  innerLevel.starts = nested.starts();
+  listMembers(walk, innerLevel, first, Step::member);
   return true;
 }
 

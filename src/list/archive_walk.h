@@ -14,8 +14,9 @@ namespace morvantic::list {
 // How many archives may lie one inside another: an archive at this depth is listed, one inside
 // it keeps its row.
 inline constexpr int kMostNestedArchives = 8;
-// How large a 7z or self-extracting archive inside another may be to be read: it is held in
-// memory, as it needs its end before its start (64 MiB).
+// How large an archive inside another may be to be held in memory (64 MiB): a 7z or a
+// self-extractor, which needs its end before its start, to be read at all; a ZIP, to be read
+// by its end record and central directory as on disk.
 inline constexpr std::size_t kMostHeldInMemory = std::size_t{64} << 20;
 
 struct ArchiveSettings {

@@ -120,16 +120,20 @@ namespace morvantic::list {
 namespace {
 
 TEST(ArchiveFaults, ALibarchiveWarningIsTheListersWarningNamingTheArchive) {
-  // Read as a stream, a member whose size follows its data is read through, and its check sum
-  // (in the data descriptor after it) is compared: here it does not match.
+  // Read as a stream (a ZIP larger than what is held in memory), a member whose size follows
+  // its data is read through, and its check sum (in the data descriptor after it) is compared:
+  // here it does not match.
   std::vector<FixtureMember> members = {{"GAME.EXE", 5000, utc(1993, 3, 3)}};
   members[0].sizeInTable = false;
   std::string inner = writeArchive(FixtureFormat::zip, members);
   const std::size_t descriptor = inner.find("PK\x07\x08");
   ASSERT_NE(descriptor, std::string::npos);
   inner[descriptor + 4] = static_cast<char>(inner[descriptor + 4] ^ 0x01);
+  ArchiveSettings streamed = openingNested();
+  streamed.mostHeldInMemory = inner.size() - 1;
   const WalkRun run = listBytes(
-      writeArchive(FixtureFormat::tarGz, {memberHolding("IN.ZIP", inner, utc(1993, 3, 3))}));
+      writeArchive(FixtureFormat::tarGz, {memberHolding("IN.ZIP", inner, utc(1993, 3, 3))}),
+      streamed);
   EXPECT_NE(run.listing.find("\r\nGAME.EXE          5000 03-03-93  12:00p\r\n"), std::string::npos)
       << run.listing;
   // libarchive 3.6 warns at the end of the data, 3.7 fails the read that reaches it: a

@@ -7,9 +7,12 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "analysis/gif_filter.h"
 #include "list/archive_walk_harness.h"
+#include "list/zip_writer.h"
 #include "support/host_tools.h"
 #include "support/temp_folder.h"
 
@@ -120,8 +123,10 @@ TEST(ArchiveWalk, NamesAreReadByTheirFlagAndHostSoThatRowsHoldTheirCodePage437By
   const struct {
     const char* what;
     std::string bytes;
-    const char* row;        // read seekably, from the central directory
-    const char* streamRow;  // read as a stream inside another archive, where no host is known
+    const char* row;  // read seekably, from the central directory, on disk or held in memory
+    // Read as a stream, a ZIP too large to be held in memory, where no host is known; null
+    // where libarchive gives no name.
+    const char* streamRow;
   } cases[] = {
       {"flagged UTF-8", zipNamed("caf\xc3\xa9.txt", "caf\xc3\xa9.txt", true, kUnix), "CAF\x90.TXT",
        "CAF\x90.TXT"},
@@ -136,18 +141,81 @@ TEST(ArchiveWalk, NamesAreReadByTheirFlagAndHostSoThatRowsHoldTheirCodePage437By
       {"unflagged code page 437 from Unix", zipNamed("cafe.txt", "caf\x82.txt", false, kUnix),
        "CAF\x90.TXT", "CAF\x90.TXT"},
   };
+  ArchiveSettings streaming = openingNested();
+  streaming.mostHeldInMemory = 64;
   for (const auto& c : cases) {
-    const WalkRun run = listBytes(c.bytes);
-    EXPECT_NE(run.listing.find("\r\n" + rowStart(c.row, 1) + " "), std::string::npos)
-        << c.what << "\n"
-        << run.listing;
-    EXPECT_EQ(run.messages, "") << c.what;
-    if (c.streamRow == nullptr) continue;
-    const WalkRun nested = listBytes(
-        writeArchive(FixtureFormat::tarGz, {memberHolding("IN.ZIP", c.bytes, utc(1991, 1, 1))}));
-    EXPECT_NE(nested.listing.find("\r\n" + rowStart(c.streamRow, 1) + " "), std::string::npos)
-        << c.what << "\n"
-        << nested.listing;
+    const std::string nested =
+        writeArchive(FixtureFormat::tarGz, {memberHolding("IN.ZIP", c.bytes, utc(1991, 1, 1))});
+    for (const WalkRun& run : {listBytes(c.bytes), listBytes(nested)}) {
+      EXPECT_NE(run.listing.find("\r\n" + rowStart(c.row, 1) + " "), std::string::npos)
+          << c.what << "\n"
+          << run.listing;
+      EXPECT_EQ(run.messages, "") << c.what;
+    }
+    const WalkRun streamed = listBytes(nested, streaming);
+    if (c.streamRow != nullptr)
+      EXPECT_NE(streamed.listing.find("\r\n" + rowStart(c.streamRow, 1) + " "), std::string::npos)
+          << c.what << "\n"
+          << streamed.listing;
+    else
+      EXPECT_NE(streamed.messages.find("left out '/d/A.ZIP/IN.ZIP/"), std::string::npos)
+          << c.what << "\n"
+          << streamed.messages;
+  }
+}
+
+// The rows of the listing with the heading each stands under, the heading's start `prefix`
+// cut off, so that listings of one archive in different places compare.
+std::vector<std::string> rowsBelow(const std::string& listing, const std::string& prefix) {
+  std::vector<std::string> rows;
+  std::string heading;
+  for (const std::string& line : headingsAndRows(listing)) {
+    if (line.rfind("Directory of ", 0) == 0)
+      heading = line.substr(std::string("Directory of ").size() + prefix.size());
+    else
+      rows.push_back(heading + " | " + line);
+  }
+  return rows;
+}
+
+TEST(ArchiveWalk, AZipGivesTheSameRowsOnDiskInsideAnotherArchiveAndOnADiscImage) {
+  // Written byte by byte: a code page name wrongly flagged as UTF-8, a Unix tool's UTF-8 name
+  // without the flag, and code page names without it from a host of code page names, one of
+  // them bytes that would be UTF-8 too.
+  const std::string zip = storedZipOf({{"CAF\x82.GIF", "picture", true, 0},
+                                       {"caf\xc3\xa9.txt", "menu", false, 3},
+                                       {"NA\x8bVE.TXT", "text", false, 0},
+                                       {"R\xc3\xa9SUM\xc3\xa9.DOC", "letter", false, 0}});
+  const std::vector<std::string> rows = {
+      " | " + rowStart("CAF\x90.GIF", 7) + " 08-24-95   9:30a",
+      " | " + rowStart("CAF\x90.TXT", 4) + " 08-24-95   9:30a",
+      " | " + rowStart("NA\x8bVE.TXT", 4) + " 08-24-95   9:30a",
+      " | " + rowStart("R\xc3\xa9SUM\xc3\xa9.DOC", 6) + " 08-24-95   9:30a",
+  };
+  const std::time_t day = utc(1995, 8, 24);
+  const struct {
+    const char* where;
+    std::string bytes;
+    const char* heading;
+  } places[] = {
+      {"on disk", zip, "C:\\D\\A.ZIP"},
+      {"in a ZIP", writeArchive(FixtureFormat::zip, {memberHolding("IN.ZIP", zip, day)}),
+       "C:\\D\\A.ZIP\\IN.ZIP"},
+      {"in a tar", writeArchive(FixtureFormat::tarGz, {memberHolding("IN.ZIP", zip, day)}),
+       "C:\\D\\A.ZIP\\IN.ZIP"},
+      {"on a disc image",
+       writeArchive(FixtureFormat::iso9660, {memberHolding("FILES/IN.ZIP", zip, day)}),
+       "C:\\D\\A.ZIP\\FILES\\IN.ZIP"},
+  };
+  for (const auto& place : places) {
+    const WalkRun run = listBytes(place.bytes);
+    EXPECT_EQ(rowsBelow(run.listing, place.heading), rows) << place.where << "\n" << run.listing;
+    EXPECT_EQ(run.messages, "") << place.where;
+    // The GIF question finds the picture by its type.
+    const std::size_t gif = run.listing.find("CAF\x90.GIF");
+    EXPECT_TRUE(gif != std::string::npos &&
+                containsGifMark(std::string_view(run.listing).substr(gif, 39)))
+        << place.where;
   }
 }
 

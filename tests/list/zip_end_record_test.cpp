@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "list/archive_walk_harness.h"
 #include "list/disk_source.h"
+#include "list/zip_writer.h"
 
 namespace morvantic::list {
 namespace {
@@ -22,70 +21,6 @@ const std::time_t kDay = utc(1995, 8, 24, 9, 30);
 std::string noise(std::size_t size, unsigned seed) {
   std::string bytes(size, '\0');
   for (char& c : bytes) c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
-  return bytes;
-}
-
-void appendField(std::string& bytes, std::uint32_t value, int length) {
-  for (int i = 0; i < length; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// A ZIP of the members stored as they are, with their sizes in their local headers, written
-// here: libarchive's writer leaves the sizes out of the local headers from 3.7 on, and a stored
-// member without them cannot be read by its local headers alone.
-std::string storedZip(const std::vector<std::pair<std::string, std::string>>& members) {
-  constexpr std::uint32_t kTime = (9 << 11) | (30 << 5);
-  constexpr std::uint32_t kDate = ((1995 - 1980) << 9) | (8 << 5) | 24;
-  std::string bytes;
-  std::string directory;
-  for (const auto& [name, data] : members) {
-    const auto crc = static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-    const auto size = static_cast<std::uint32_t>(data.size());
-    const auto offset = static_cast<std::uint32_t>(bytes.size());
-    bytes += "PK\x03\x04";
-    for (const auto& [value, length] : {std::pair{20u, 2},
-                                        {0u, 2},
-                                        {0u, 2},
-                                        {kTime, 2},
-                                        {kDate, 2},
-                                        {crc, 4},
-                                        {size, 4},
-                                        {size, 4},
-                                        {static_cast<std::uint32_t>(name.size()), 2},
-                                        {0u, 2}})
-      appendField(bytes, value, length);
-    bytes += name + data;
-    directory += "PK\x01\x02";
-    for (const auto& [value, length] : {std::pair{(3u << 8) | 20u, 2},
-                                        {20u, 2},
-                                        {0u, 2},
-                                        {0u, 2},
-                                        {kTime, 2},
-                                        {kDate, 2},
-                                        {crc, 4},
-                                        {size, 4},
-                                        {size, 4},
-                                        {static_cast<std::uint32_t>(name.size()), 2},
-                                        {0u, 2},
-                                        {0u, 2},
-                                        {0u, 2},
-                                        {0u, 2},
-                                        {0u, 4},
-                                        {offset, 4}})
-      appendField(directory, value, length);
-    directory += name;
-  }
-  const auto count = static_cast<std::uint32_t>(members.size());
-  const auto directoryOffset = static_cast<std::uint32_t>(bytes.size());
-  bytes += directory + "PK\x05\x06";
-  for (const auto& [value, length] : {std::pair{0u, 2},
-                                      {0u, 2},
-                                      {count, 2},
-                                      {count, 2},
-                                      {static_cast<std::uint32_t>(directory.size()), 4},
-                                      {directoryOffset, 4},
-                                      {0u, 2}})
-    appendField(bytes, value, length);
   return bytes;
 }
 
@@ -120,6 +55,13 @@ std::vector<std::string> rowsBelow(const std::string& listing, const std::string
   return rows;
 }
 
+// The text with each `part` left out.
+std::string withoutPart(std::string text, const std::string& part) {
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at))
+    text.erase(at, part.size());
+  return text;
+}
+
 TEST(ZipEndRecord, AZipCutShortIsNeverListedAsTheZipItHoldsAndListsAlikeOnDiskAndInAnImage) {
   const std::string whole = zipHoldingAStoredZip();
   const std::set<std::string> outerRows = {" | README.TXT  ", " | INNER.ZIP   ", " | LAST.TXT    "};
@@ -129,7 +71,7 @@ TEST(ZipEndRecord, AZipCutShortIsNeverListedAsTheZipItHoldsAndListsAlikeOnDiskAn
     for (const std::string& row : rowsBelow(plain.listing, "C:\\D\\A.ZIP"))
       EXPECT_EQ(outerRows.count(row), 1u) << "cut at " << cut << ": " << row;
     EXPECT_NE(plain.messages, "") << "cut at " << cut;
-    // Inside an image, the same file is read as a stream, by its local headers.
+    // Inside an image, the same file is held in memory and read as it is on disk.
     const WalkRun onDisk = listBytes(bytes);
     const WalkRun inImage =
         listBytes(writeArchive(FixtureFormat::iso9660, {memberHolding("CUT.ZIP", bytes, kDay)}));
@@ -137,6 +79,8 @@ TEST(ZipEndRecord, AZipCutShortIsNeverListedAsTheZipItHoldsAndListsAlikeOnDiskAn
               rowsBelow(inImage.listing, "C:\\D\\A.ZIP\\CUT.ZIP"))
         << "cut at " << cut << "\n"
         << onDisk.listing << inImage.listing;
+    // And with the same warnings, naming the ZIP where it lies.
+    EXPECT_EQ(withoutPart(inImage.messages, "/CUT.ZIP"), onDisk.messages) << "cut at " << cut;
   }
   EXPECT_TRUE(checked(whole).fits);
   const WalkRun run = listBytes(whole, openingNested(false));
@@ -187,6 +131,15 @@ TEST(ZipEndRecord, ADamagedEndRecordIsReportedAndTheMembersListedByTheirLocalHea
         run.messages,
         std::string("morvantic-list: listed by its local headers '/d/A.ZIP': ") + c.why + "\n")
         << c.what;
+    // Inside a tar, listed as on disk (with -a, both), with the warnings that name it there.
+    const WalkRun onDisk = listBytes(c.bytes);
+    const WalkRun nested =
+        listBytes(writeArchive(FixtureFormat::tarGz, {memberHolding("IN.ZIP", c.bytes, kDay)}));
+    EXPECT_EQ(rowsBelow(nested.listing, "C:\\D\\A.ZIP\\IN.ZIP"),
+              rowsBelow(onDisk.listing, "C:\\D\\A.ZIP"))
+        << c.what << "\n"
+        << nested.listing;
+    EXPECT_EQ(withoutPart(nested.messages, "/IN.ZIP"), onDisk.messages) << c.what;
   }
 }
 
