@@ -33,7 +33,7 @@ struct Walk {
   const ArchiveSettings& settings;
   HeadingRuns& runs;
   ListMessages& messages;
-  DecompressionBudget budget;
+  DecompressionBudget& budget;
   std::uint64_t tooLarge = 0;  // members left out as too large for a row
 };
 
@@ -256,12 +256,12 @@ void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step) {
                            " encrypted member(s) listed as files, not opened as archives");
 }
 
-// Opens the archive on disk and reads its first member (openSeekable); a ZIP read by its local
-// headers is reported. What listArchive gives where there is no member to list.
-std::optional<ArchiveResult> openOnDisk(Walk& walk, DiskSource& source, ArchiveReader& reader,
-                                        std::string_view hostPath, MemberHeader& first,
-                                        Step& step) {
-  const SeekableOpening found = openSeekable(source, source.fileSize(), reader, first);
+// Opens the seekable archive and reads its first member (openSeekable); a ZIP read by its local
+// headers is reported. What listing it gives where there is no member to list.
+std::optional<ArchiveResult> openListed(Walk& walk, ArchiveSource& source, std::int64_t size,
+                                        ArchiveReader& reader, std::string_view hostPath,
+                                        MemberHeader& first, Step& step) {
+  const SeekableOpening found = openSeekable(source, size, reader, first);
   if (found.opening == Opening::failed) return ArchiveResult{ArchiveOutcome::unreadable, found.why};
   if (found.opening != Opening::archive) return ArchiveResult{};
   step = found.step;
@@ -272,35 +272,51 @@ std::optional<ArchiveResult> openOnDisk(Walk& walk, DiskSource& source, ArchiveR
   return std::nullopt;
 }
 
+// Lists the seekable archive of `size` bytes as the folder `form`, `depth` levels deep: the
+// archive on disk, or one found on a disk image, whose image's run ends before its first row.
+ArchiveResult listSeekable(Walk& walk, ArchiveSource& source, std::int64_t size,
+                           std::string_view hostPath, std::string_view form, int depth) {
+  ArchiveReader reader(source, walk.budget);
+  MemberHeader first;
+  Step step = Step::end;
+  if (const std::optional<ArchiveResult> unlisted =
+          openListed(walk, source, size, reader, hostPath, first, step))
+    return *unlisted;
+  walk.runs.end();
+  ZipMemberStart starts(source);
+  Level level{reader, hostPath, form, depth, 0, {}, {}, {}, ArchiveFolders(form), {}};
+  level.starts = &starts;
+  listMembers(walk, level, first, step);
+  if (walk.tooLarge > kTooLargeNamed)
+    walk.messages.warn("left out", hostPath,
+                       std::to_string(walk.tooLarge - kTooLargeNamed) +
+                           " more member(s), each more than the 33,553,919 bytes that a listing "
+                           "row can hold");
+  if (walk.budget.spent())
+    walk.messages.warn("stopped listing", hostPath,
+                       "it and the archives inside it would decompress to more than " +
+                           std::to_string(walk.budget.limit()) + " bytes");
+  return {ArchiveOutcome::listed, {}};
+}
+
 }  // namespace
 
 ArchiveResult listArchive(int descriptor, std::string_view hostPath, std::string_view archiveForm,
                           const ArchiveSettings& settings, HeadingRuns& runs,
                           ListMessages& messages) {
   DiskSource source(descriptor);
-  const std::uint64_t budget =
-      budgetForFile(source.fileSize(), settings.leastBudget, settings.budgetPerByte);
-  Walk walk{settings, runs, messages, DecompressionBudget(budget)};
-  ArchiveReader reader(source, walk.budget);
-  MemberHeader first;
-  Step step = Step::end;
-  if (const std::optional<ArchiveResult> unlisted =
-          openOnDisk(walk, source, reader, hostPath, first, step))
-    return *unlisted;
-  ZipMemberStart starts(source);
-  Level level{reader, hostPath, archiveForm, 1, 0, {}, {}, {}, ArchiveFolders(archiveForm), {}};
-  level.starts = &starts;
-  listMembers(walk, level, first, step);
-  if (walk.tooLarge > kTooLargeNamed)
-    messages.warn("left out", hostPath,
-                  std::to_string(walk.tooLarge - kTooLargeNamed) +
-                      " more member(s), each more than the 33,553,919 bytes that a listing row "
-                      "can hold");
-  if (walk.budget.spent())
-    messages.warn("stopped listing", hostPath,
-                  "it and the archives inside it would decompress to more than " +
-                      std::to_string(budget) + " bytes");
-  return {ArchiveOutcome::listed, {}};
+  DecompressionBudget budget(
+      budgetForFile(source.fileSize(), settings.leastBudget, settings.budgetPerByte));
+  Walk walk{settings, runs, messages, budget};
+  return listSeekable(walk, source, source.fileSize(), hostPath, archiveForm, 1);
+}
+
+ArchiveResult listArchiveOnImage(ArchiveSource& source, std::int64_t size,
+                                 std::string_view hostPath, std::string_view archiveForm, int depth,
+                                 const ArchiveSettings& settings, DecompressionBudget& budget,
+                                 HeadingRuns& runs, ListMessages& messages) {
+  Walk walk{settings, runs, messages, budget};
+  return listSeekable(walk, source, size, hostPath, archiveForm, depth);
 }
 
 }  // namespace morvantic::list

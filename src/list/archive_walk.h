@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "list/archive_budget.h"
+#include "list/archive_source.h"
 #include "list/heading_runs.h"
 #include "list/list_messages.h"
 
@@ -53,5 +54,14 @@ struct ArchiveResult {
 ArchiveResult listArchive(int descriptor, std::string_view hostPath, std::string_view archiveForm,
                           const ArchiveSettings& settings, HeadingRuns& runs,
                           ListMessages& messages);
+
+// Lists the archive read seekably from the source of `size` bytes, a file found on a disk
+// image `depth` levels deep (one more than the image's), as listArchive lists the same file on
+// disk, charging the image's budget: the run open before it ends where its first member is
+// found. notArchive and unreadable as listArchive's, with nothing written.
+ArchiveResult listArchiveOnImage(ArchiveSource& source, std::int64_t size,
+                                 std::string_view hostPath, std::string_view archiveForm, int depth,
+                                 const ArchiveSettings& settings, DecompressionBudget& budget,
+                                 HeadingRuns& runs, ListMessages& messages);
 
 }  // namespace morvantic::list

@@ -12,6 +12,8 @@
 
 #include "analysis/gif_filter.h"
 #include "list/archive_walk_harness.h"
+#include "list/disk_image_fixtures.h"
+#include "list/lister_harness.h"
 #include "list/zip_writer.h"
 #include "support/host_tools.h"
 #include "support/temp_folder.h"
@@ -164,6 +166,13 @@ TEST(ArchiveWalk, NamesAreReadByTheirFlagAndHostSoThatRowsHoldTheirCodePage437By
   }
 }
 
+// The text with each `part` left out.
+std::string withoutPart(std::string text, const std::string& part) {
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at))
+    text.erase(at, part.size());
+  return text;
+}
+
 // The rows of the listing with the heading each stands under, the heading's start `prefix`
 // cut off, so that listings of one archive in different places compare.
 std::vector<std::string> rowsBelow(const std::string& listing, const std::string& prefix) {
@@ -178,14 +187,18 @@ std::vector<std::string> rowsBelow(const std::string& listing, const std::string
   return rows;
 }
 
+// A ZIP written byte by byte: a code page name wrongly flagged as UTF-8, a Unix tool's UTF-8
+// name without the flag, and code page names without it from a host of code page names, one of
+// them bytes that would be UTF-8 too.
+std::string zipOfEveryNaming() {
+  return storedZipOf({{"CAF\x82.GIF", "picture", true, 0},
+                      {"caf\xc3\xa9.txt", "menu", false, 3},
+                      {"NA\x8bVE.TXT", "text", false, 0},
+                      {"R\xc3\xa9SUM\xc3\xa9.DOC", "letter", false, 0}});
+}
+
 TEST(ArchiveWalk, AZipGivesTheSameRowsOnDiskInsideAnotherArchiveAndOnADiscImage) {
-  // Written byte by byte: a code page name wrongly flagged as UTF-8, a Unix tool's UTF-8 name
-  // without the flag, and code page names without it from a host of code page names, one of
-  // them bytes that would be UTF-8 too.
-  const std::string zip = storedZipOf({{"CAF\x82.GIF", "picture", true, 0},
-                                       {"caf\xc3\xa9.txt", "menu", false, 3},
-                                       {"NA\x8bVE.TXT", "text", false, 0},
-                                       {"R\xc3\xa9SUM\xc3\xa9.DOC", "letter", false, 0}});
+  const std::string zip = zipOfEveryNaming();
   const std::vector<std::string> rows = {
       " | " + rowStart("CAF\x90.GIF", 7) + " 08-24-95   9:30a",
       " | " + rowStart("CAF\x90.TXT", 4) + " 08-24-95   9:30a",
@@ -216,6 +229,33 @@ TEST(ArchiveWalk, AZipGivesTheSameRowsOnDiskInsideAnotherArchiveAndOnADiscImage)
     EXPECT_TRUE(gif != std::string::npos &&
                 containsGifMark(std::string_view(run.listing).substr(gif, 39)))
         << place.where;
+  }
+}
+
+TEST(ArchiveWalk, AZipOnAFloppyImageIsListedAsTheSameFileInAFolder) {
+  if (const std::optional<std::string> missing = missingTool({"mkfs.fat", "mcopy"}))
+    GTEST_SKIP() << *missing << " is not installed";
+  const std::string zip = zipOfEveryNaming();
+  const struct {
+    const char* what;
+    std::string bytes;
+    int status;
+  } cases[] = {
+      {"whole", zip, 0},
+  };
+  for (const auto& c : cases) {
+    TempFolder scratch;
+    std::ofstream(scratch.at("IN.ZIP"), std::ios::binary) << c.bytes;
+    ASSERT_TRUE(runImageTool({"mkfs.fat", "-C", "FLOPPY.IMG", "1440"}, scratch.path()));
+    ASSERT_TRUE(runImageTool({"mcopy", "-i", "FLOPPY.IMG", "IN.ZIP", "::/IN.ZIP"}, scratch.path()));
+    const ListerRun inFolder = runListerBinary({"-a", scratch.at("IN.ZIP")}, scratch.path());
+    const ListerRun onImage = runListerBinary({"-a", scratch.at("FLOPPY.IMG")}, scratch.path());
+    EXPECT_EQ(inFolder.status, c.status) << c.what << ": " << inFolder.err;
+    EXPECT_NE(inFolder.out.find(rowStart("CAF\x90.GIF", 7)), std::string::npos) << c.what << "\n"
+                                                                                << inFolder.out;
+    EXPECT_EQ(withoutPart(onImage.out, "\\FLOPPY.IMG"), inFolder.out) << c.what;
+    EXPECT_EQ(withoutPart(onImage.err, "/FLOPPY.IMG"), inFolder.err) << c.what;
+    EXPECT_EQ(onImage.status, inFolder.status) << c.what;
   }
 }
 
