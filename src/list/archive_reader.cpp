@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "list/zip_fields.h"
+
 namespace morvantic::list {
 
 namespace {
@@ -19,6 +21,10 @@ constexpr std::size_t kFilteredSlice = 1024;
 
 // The error number of a failure that is no host error, as libarchive's own formats use it.
 constexpr int kOtherError = -1;
+
+// A ZIP's local header: its size before the name, and the flag of a UTF-8 name.
+constexpr std::size_t kLocalHeaderSize = 30;
+constexpr std::uint64_t kUtf8Flag = 0x0800;
 
 MemberKind kindOf(struct archive_entry* entry) {
   switch (archive_entry_filetype(entry)) {
@@ -85,7 +91,8 @@ Step ArchiveReader::next(MemberHeader& header) {
   // A filter may have decompressed much without asking for input, when its input ended.
   if (!chargeFilterOutput()) return Step::failed;
   const bool zip = (archive_format(archive_) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
-  // libarchive's warning that a name flagged as UTF-8 is none is answered by the table.
+  // libarchive's warning that a name flagged as UTF-8 is none is answered by the table or the
+  // local header.
   const bool nameFromTable = zip && takeZipName(entry, header.path);
   if (result == ARCHIVE_WARN && !nameFromTable) noteWarning();
   if (!zip) {
@@ -109,7 +116,8 @@ Step ArchiveReader::next(MemberHeader& header) {
 
 // The ZIP member's name: from the table where its next entry is this member (libarchive gives
 // the stored bytes, the same UTF-8, or nothing where a flagged name is no UTF-8), read as a
-// stream's otherwise. Whether the table gave a name that libarchive could not.
+// stream's otherwise, with a flagged name that libarchive gives none of from its local header.
+// Whether the table or the header gave a name that libarchive could not.
 bool ArchiveReader::takeZipName(struct archive_entry* entry, std::string& path) {
   const char* given = archive_entry_pathname(entry);
   const std::string_view name = given != nullptr ? given : "";
@@ -123,8 +131,33 @@ bool ArchiveReader::takeZipName(struct archive_entry* entry, std::string& path) 
     }
     zipTable_.clear();  // the two part ways: libarchive's order is not the table's
   }
+  std::string stored;
+  if (name.empty() && flaggedLocalName(stored)) {
+    path = zipMemberName(stored, true, ZipHost::unknown);
+    return true;
+  }
   path = zipMemberName(name, false, ZipHost::unknown);
   return false;
+}
+
+// The stored name of the member whose local header libarchive has just read, from a seekable
+// source beside it (a ZIP read by its local headers), where the header flags it as UTF-8: the
+// one kind of name that libarchive gives none of. False where it cannot be read so.
+bool ArchiveReader::flaggedLocalName(std::string& stored) {
+  // Behind a filter, libarchive's offsets are those of what the filter gives, not the source's.
+  if (!source_.seekable() || archive_filter_count(archive_) != 1) return false;
+  const la_int64_t at = archive_read_header_position(archive_);
+  const std::string_view header = source_.bytesAt(at, kLocalHeaderSize);
+  if (header.size() < kLocalHeaderSize ||
+      header.substr(0, 4) != std::string_view("PK\x03\x04", 4) ||
+      (zipField(header, 6, 2) & kUtf8Flag) == 0)
+    return false;
+  const auto length = static_cast<std::size_t>(zipField(header, 26, 2));
+  const std::string_view name =
+      source_.bytesAt(at + static_cast<la_int64_t>(kLocalHeaderSize), length);
+  if (name.size() < length) return false;
+  stored.assign(name);
+  return true;
 }
 
 std::int64_t ArchiveReader::readData(char* into, std::size_t size) {

@@ -98,6 +98,7 @@ class ArchiveReader {
   bool chargeFilterOutput();
   void noteWarning();
   bool takeZipName(struct archive_entry* entry, std::string& path);
+  bool flaggedLocalName(std::string& stored);
   std::size_t sliceSize() const;
 
   struct archive* archive_ = nullptr;

@@ -242,6 +242,8 @@ TEST(ArchiveWalk, AZipOnAFloppyImageIsListedAsTheSameFileInAFolder) {
     int status;
   } cases[] = {
       {"whole", zip, 0},
+      // Without its end record: read by its local headers, with a warning.
+      {"cut short", zip.substr(0, zip.size() - 10), 1},
   };
   for (const auto& c : cases) {
     TempFolder scratch;
