@@ -32,4 +32,15 @@ void ListMessages::warn(std::string_view what, std::string_view hostPath, std::s
   (void)writeAll(descriptor_, line);
 }
 
+void ListMessages::warnStandardOutput(std::string_view what, int error) {
+  anyGiven_ = true;
+  std::string line(kProgramName);
+  line += ": ";
+  line += what;
+  line += " standard output: ";
+  line += std::strerror(error);
+  line += '\n';
+  (void)writeAll(descriptor_, line);
+}
+
 }  // namespace morvantic::list

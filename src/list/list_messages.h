@@ -19,6 +19,9 @@ class ListMessages {
   void warn(std::string_view what, std::string_view hostPath, int error);
   // "morvantic-list: WHAT 'PATH': WHY".
   void warn(std::string_view what, std::string_view hostPath, std::string_view why);
+  // "morvantic-list: WHAT standard output: the host's text for the error": the stream is no
+  // path, and is named as the other programs name it, without quotes.
+  void warnStandardOutput(std::string_view what, int error);
 
   // In a reading child: from now on each warning goes to the recorder, not to the descriptor.
   void recordTo(ListingRecorder& recorder) { recorder_ = &recorder; }

@@ -82,7 +82,7 @@ int runLister(const ListOptions& options, int outputDescriptor, int messageDescr
   out.write(countLine(runs.files(), runs.bytes()));
   out.flush();
   if (out.failed()) {
-    messages.warn("cannot write the listing to", "standard output", out.error());
+    messages.warnStandardOutput("cannot write the listing to", out.error());
     return kPartlyListed;
   }
   return messages.anyGiven() ? kPartlyListed : kListed;

@@ -56,7 +56,7 @@ int writeToStandardOutput(std::string_view text, std::string_view what) {
   out.flush();
   if (!out.failed()) return morvantic::list::kListed;
   morvantic::list::ListMessages(STDERR_FILENO)
-      .warn("cannot write " + std::string(what) + " to", "standard output", out.error());
+      .warnStandardOutput("cannot write " + std::string(what) + " to", out.error());
   return morvantic::list::kPartlyListed;
 }
 

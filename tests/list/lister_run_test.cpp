@@ -297,7 +297,7 @@ TEST(ListerRun, UsageErrorsHelpAndVersionFollowTheCommandLineConventions) {
   const ListerRun full = runListerBinary({scratch.path()}, scratch.path(), false, "/dev/full");
   EXPECT_EQ(full.status, 1);
   EXPECT_EQ(full.err,
-            "morvantic-list: cannot write the listing to 'standard output': No space left on "
+            "morvantic-list: cannot write the listing to standard output: No space left on "
             "device\n");
   const ListerRun version = runListerBinary({"--version"}, scratch.path());
   EXPECT_EQ(version.status, 0);
@@ -370,14 +370,14 @@ TEST(ListerRun, HelpAndVersionSayWhenTheirOutputFails) {
     const char* error;
   } cases[] = {
       {"--help", "/dev/full",
-       "morvantic-list: cannot write the help to 'standard output': No space left on device\n"},
+       "morvantic-list: cannot write the help to standard output: No space left on device\n"},
       {"--version", "/dev/full",
-       "morvantic-list: cannot write the version to 'standard output': No space left on "
+       "morvantic-list: cannot write the version to standard output: No space left on "
        "device\n"},
       {"--help", kClosedOutput,
-       "morvantic-list: cannot write the help to 'standard output': Bad file descriptor\n"},
+       "morvantic-list: cannot write the help to standard output: Bad file descriptor\n"},
       {"--version", kClosedOutput,
-       "morvantic-list: cannot write the version to 'standard output': Bad file descriptor\n"},
+       "morvantic-list: cannot write the version to standard output: Bad file descriptor\n"},
   };
   for (const auto& c : cases) {
     const ListerRun run = runListerBinary({c.option}, scratch.path(), false, c.output);
