@@ -166,27 +166,6 @@ TEST(ArchiveWalk, NamesAreReadByTheirFlagAndHostSoThatRowsHoldTheirCodePage437By
   }
 }
 
-// The text with each `part` left out.
-std::string withoutPart(std::string text, const std::string& part) {
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at))
-    text.erase(at, part.size());
-  return text;
-}
-
-// The rows of the listing with the heading each stands under, the heading's start `prefix`
-// cut off, so that listings of one archive in different places compare.
-std::vector<std::string> rowsBelow(const std::string& listing, const std::string& prefix) {
-  std::vector<std::string> rows;
-  std::string heading;
-  for (const std::string& line : headingsAndRows(listing)) {
-    if (line.rfind("Directory of ", 0) == 0)
-      heading = line.substr(std::string("Directory of ").size() + prefix.size());
-    else
-      rows.push_back(heading + " | " + line);
-  }
-  return rows;
-}
-
 // A ZIP written byte by byte: a code page name wrongly flagged as UTF-8, a Unix tool's UTF-8
 // name without the flag, and code page names without it from a host of code page names, one of
 // them bytes that would be UTF-8 too.

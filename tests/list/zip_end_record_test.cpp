@@ -41,42 +41,21 @@ ZipEndCheck checked(const std::string& bytes) {
   return check;
 }
 
-// The rows of the listing with the heading each stands under, the heading's start `prefix`
-// cut off, so that listings of one archive in different places compare.
-std::vector<std::string> rowsBelow(const std::string& listing, const std::string& prefix) {
-  std::vector<std::string> rows;
-  std::string heading;
-  for (const std::string& line : headingsAndRows(listing)) {
-    if (line.rfind("Directory of ", 0) == 0)
-      heading = line.substr(std::string("Directory of ").size() + prefix.size());
-    else
-      rows.push_back(heading + " | " + line.substr(0, 12));
-  }
-  return rows;
-}
-
-// The text with each `part` left out.
-std::string withoutPart(std::string text, const std::string& part) {
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at))
-    text.erase(at, part.size());
-  return text;
-}
-
 TEST(ZipEndRecord, AZipCutShortIsNeverListedAsTheZipItHoldsAndListsAlikeOnDiskAndInAnImage) {
   const std::string whole = zipHoldingAStoredZip();
   const std::set<std::string> outerRows = {" | README.TXT  ", " | INNER.ZIP   ", " | LAST.TXT    "};
   for (std::size_t cut = 200; cut < whole.size(); cut += 173) {
     const std::string bytes = whole.substr(0, cut);
     const WalkRun plain = listBytes(bytes, openingNested(false));
-    for (const std::string& row : rowsBelow(plain.listing, "C:\\D\\A.ZIP"))
+    for (const std::string& row : rowsBelow(plain.listing, "C:\\D\\A.ZIP", kNameWidth))
       EXPECT_EQ(outerRows.count(row), 1u) << "cut at " << cut << ": " << row;
     EXPECT_NE(plain.messages, "") << "cut at " << cut;
     // Inside an image, the same file is held in memory and read as it is on disk.
     const WalkRun onDisk = listBytes(bytes);
     const WalkRun inImage =
         listBytes(writeArchive(FixtureFormat::iso9660, {memberHolding("CUT.ZIP", bytes, kDay)}));
-    EXPECT_EQ(rowsBelow(onDisk.listing, "C:\\D\\A.ZIP"),
-              rowsBelow(inImage.listing, "C:\\D\\A.ZIP\\CUT.ZIP"))
+    EXPECT_EQ(rowsBelow(onDisk.listing, "C:\\D\\A.ZIP", kNameWidth),
+              rowsBelow(inImage.listing, "C:\\D\\A.ZIP\\CUT.ZIP", kNameWidth))
         << "cut at " << cut << "\n"
         << onDisk.listing << inImage.listing;
     // And with the same warnings, naming the ZIP where it lies.
@@ -85,7 +64,7 @@ TEST(ZipEndRecord, AZipCutShortIsNeverListedAsTheZipItHoldsAndListsAlikeOnDiskAn
   EXPECT_TRUE(checked(whole).fits);
   const WalkRun run = listBytes(whole, openingNested(false));
   EXPECT_EQ(run.messages, "");
-  EXPECT_EQ(rowsBelow(run.listing, "C:\\D\\A.ZIP").size(), 3u);
+  EXPECT_EQ(rowsBelow(run.listing, "C:\\D\\A.ZIP", kNameWidth).size(), 3u);
 }
 
 // The end record's fields: the members on this disk at 8, in all at 10, the directory's size
@@ -126,7 +105,8 @@ TEST(ZipEndRecord, ADamagedEndRecordIsReportedAndTheMembersListedByTheirLocalHea
     EXPECT_EQ(checked(c.bytes).why, c.why) << c.what;
     const WalkRun run = listBytes(c.bytes, openingNested(false));
     EXPECT_EQ(run.outcome, ArchiveOutcome::listed) << c.what << ": " << run.why;
-    EXPECT_EQ(rowsBelow(run.listing, "C:\\D\\A.ZIP").size(), 3u) << c.what << "\n" << run.listing;
+    EXPECT_EQ(rowsBelow(run.listing, "C:\\D\\A.ZIP", kNameWidth).size(), 3u) << c.what << "\n"
+                                                                             << run.listing;
     EXPECT_EQ(
         run.messages,
         std::string("morvantic-list: listed by its local headers '/d/A.ZIP': ") + c.why + "\n")
@@ -135,8 +115,8 @@ TEST(ZipEndRecord, ADamagedEndRecordIsReportedAndTheMembersListedByTheirLocalHea
     const WalkRun onDisk = listBytes(c.bytes);
     const WalkRun nested =
         listBytes(writeArchive(FixtureFormat::tarGz, {memberHolding("IN.ZIP", c.bytes, kDay)}));
-    EXPECT_EQ(rowsBelow(nested.listing, "C:\\D\\A.ZIP\\IN.ZIP"),
-              rowsBelow(onDisk.listing, "C:\\D\\A.ZIP"))
+    EXPECT_EQ(rowsBelow(nested.listing, "C:\\D\\A.ZIP\\IN.ZIP", kNameWidth),
+              rowsBelow(onDisk.listing, "C:\\D\\A.ZIP", kNameWidth))
         << c.what << "\n"
         << nested.listing;
     EXPECT_EQ(withoutPart(nested.messages, "/IN.ZIP"), onDisk.messages) << c.what;
