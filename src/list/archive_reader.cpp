@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "list/zip_fields.h"
@@ -21,6 +22,9 @@ constexpr std::size_t kFilteredSlice = 1024;
 
 // The error number of a failure that is no host error, as libarchive's own formats use it.
 constexpr int kOtherError = -1;
+
+// After this many data blocks in a row without a byte, a member's data counts as ended.
+constexpr int kMostEmptyBlocks = 64;
 
 // A ZIP's local header: its size before the name, and the flag of a UTF-8 name.
 constexpr std::size_t kLocalHeaderSize = 30;
@@ -79,6 +83,10 @@ bool ArchiveReader::reopenByLocalHeaders() {
 
 Step ArchiveReader::next(MemberHeader& header) {
   memberBytesRead_ = 0;
+  block_ = {};
+  hole_ = 0;
+  dataOffset_ = 0;
+  dataEnded_ = false;
   zipEntry_ = nullptr;
   struct archive_entry* entry = nullptr;
   int result = ARCHIVE_RETRY;
@@ -160,16 +168,49 @@ bool ArchiveReader::flaggedLocalName(std::string& stored) {
   return true;
 }
 
-std::int64_t ArchiveReader::readData(char* into, std::size_t size) {
-  const la_ssize_t n = archive_read_data(archive_, into, size);
-  // A warning (such as a check sum that does not match) comes at the end of the data, and
-  // comes again if asked again: the data ends there.
-  if (n == ARCHIVE_WARN) {
-    noteWarning();
-    return 0;
+// Read by blocks, not by archive_read_data, which gives a warning in place of the count of the
+// bytes it has already copied: a member held in memory would lose its end.
+bool ArchiveReader::takeDataBlock() {
+  for (int tries = 0; block_.size() == 0 && hole_ == 0 && !dataEnded_; ++tries) {
+    const void* block = nullptr;
+    std::size_t length = 0;
+    la_int64_t offset = 0;
+    const int result = archive_read_data_block(archive_, &block, &length, &offset);
+    if (result == ARCHIVE_EOF || tries == kMostEmptyBlocks) {
+      dataEnded_ = true;
+      break;
+    }
+    // A warning (such as a check sum that does not match) comes with the data's last block,
+    // and comes again if asked again: the data ends after that block.
+    if (result == ARCHIVE_WARN) {
+      noteWarning();
+      dataEnded_ = true;
+    } else if (result != ARCHIVE_OK) {
+      return false;
+    }
+    // A sparse member's hole before the block reads as zeros, as archive_read_data gives it.
+    const auto at = static_cast<std::uint64_t>(std::max<la_int64_t>(0, offset));
+    hole_ = at > dataOffset_ ? at - dataOffset_ : 0;
+    block_ = std::string_view(static_cast<const char*>(block), block != nullptr ? length : 0);
   }
-  if (n > 0) memberBytesRead_ += static_cast<std::uint64_t>(n);
-  return n < 0 ? -1 : n;
+  return true;
+}
+
+std::int64_t ArchiveReader::readData(char* into, std::size_t size) {
+  if (!takeDataBlock()) return -1;
+  std::size_t n = 0;
+  if (hole_ > 0) {
+    n = static_cast<std::size_t>(std::min<std::uint64_t>(size, hole_));
+    std::memset(into, 0, n);
+    hole_ -= n;
+  } else {
+    n = std::min(size, block_.size());
+    std::memcpy(into, block_.data(), n);
+    block_.remove_prefix(n);
+  }
+  dataOffset_ += n;
+  memberBytesRead_ += n;
+  return static_cast<std::int64_t>(n);
 }
 
 std::int64_t ArchiveReader::readThrough() {
