@@ -94,7 +94,10 @@ Step ArchiveReader::next(MemberHeader& header) {
   for (int tries = 0; result == ARCHIVE_RETRY && tries < 8; ++tries)
     result = archive_read_next_header(archive_, &entry);
   if (result == ARCHIVE_EOF) return Step::end;
-  if (result == ARCHIVE_FAILED) return Step::memberFailed;
+  if (result == ARCHIVE_FAILED) {
+    takeFailedName(entry, header.path);
+    return Step::memberFailed;
+  }
   if (result != ARCHIVE_OK && result != ARCHIVE_WARN) return Step::failed;
   // A filter may have decompressed much without asking for input, when its input ended.
   if (!chargeFilterOutput()) return Step::failed;
@@ -120,6 +123,22 @@ Step ArchiveReader::next(MemberHeader& header) {
   if (!header.hardlink.empty() && archive_entry_filetype(entry) == 0)
     header.kind = MemberKind::file;
   return Step::member;
+}
+
+// The name of a member whose header cannot be read, as far as libarchive read it (empty where
+// it did not). A ZIP's table moves on past it too, so that the members after it keep their
+// entries.
+void ArchiveReader::takeFailedName(struct archive_entry* entry, std::string& path) {
+  path.clear();
+  if (entry == nullptr) return;
+  if ((archive_format(archive_) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP) {
+    takeZipName(entry, path);
+    zipEntry_ = nullptr;
+    return;
+  }
+  const char* utf8 = archive_entry_pathname_utf8(entry);
+  const char* own = utf8 != nullptr ? utf8 : archive_entry_pathname(entry);
+  path.assign(own != nullptr ? own : "");
 }
 
 // The ZIP member's name: from the table where its next entry is this member (libarchive gives

@@ -43,7 +43,8 @@ enum class Opening {
 enum class Step {
   member,
   end,
-  memberFailed,  // this header cannot be read, the next one may be
+  memberFailed,  // this header cannot be read, the next one may be; the header's path is the
+                 // member's as far as it was read (often empty)
   failed,        // nothing more can be read; errorText() says why
 };
 
@@ -101,6 +102,7 @@ class ArchiveReader {
   bool takeZipName(struct archive_entry* entry, std::string& path);
   bool takeDataBlock();
   bool flaggedLocalName(std::string& stored);
+  void takeFailedName(struct archive_entry* entry, std::string& path);
   std::size_t sliceSize() const;
 
   struct archive* archive_ = nullptr;

@@ -5,11 +5,13 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "list/archive_budget.h"
 #include "list/archive_folders.h"
 #include "list/archive_reader.h"
 #include "list/disk_source.h"
+#include "list/first_member.h"
 #include "list/listing_lines.h"
 #include "list/member_image.h"
 #include "list/member_opening.h"
@@ -20,9 +22,6 @@
 namespace morvantic::list {
 
 namespace {
-
-// After this many members in a row whose headers cannot be read, the archive counts as lost.
-constexpr int kMostFailedHeadersInARow = 64;
 
 // Of the members too large for a row, this many are named in a warning each; the others of
 // the same archive on disk are counted in one warning, so that a bomb of many writes a few
@@ -109,7 +108,16 @@ std::string memberPath(const Level& level, std::string_view path) {
   return joined;
 }
 
-void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step);
+// A member left out as its header cannot be read: by its name where libarchive read that far.
+void reportFailedHeader(Walk& walk, const Level& level, const FailedHeader& failed) {
+  if (failed.path.empty())
+    walk.messages.warn("left out a member of", level.hostPath, failed.why);
+  else
+    walk.messages.warn("left out", memberPath(level, failed.path), failed.why);
+}
+
+void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step,
+                 const std::vector<FailedHeader>& failedFirst = {});
 
 // A member of the size (or -1) as a row; the reasons a row cannot be written are reported.
 void writeRow(Walk& walk, Level& level, const MemberHeader& header, const std::string& folderForm,
@@ -147,9 +155,10 @@ bool listedMemberAsArchive(Walk& walk, Level& level, const MemberHeader& header,
     if (image != MemberImage::noImage) return image == MemberImage::listed;
   }
   MemberHeader first;
+  std::vector<FailedHeader> failedFirst;
   // No member, or none readable: no archive.
   if (!nested.open(walk.messages, walk.settings.mostHeldInMemory, level.hostPath, header.path,
-                   first))
+                   first, failedFirst))
     return false;
   if (level.depth >= walk.settings.mostNested) {
     walk.messages.warn("listed as a file", memberPath(level, header.path),
@@ -163,7 +172,7 @@ bool listedMemberAsArchive(Walk& walk, Level& level, const MemberHeader& header,
   Level innerLevel{nested.reader(),           innerPath, innerForm, level.depth + 1, 0, {}, {}, {},
                    ArchiveFolders(innerForm), {}};
   innerLevel.starts = nested.starts();
-  listMembers(walk, innerLevel, first, Step::member);
+  listMembers(walk, innerLevel, first, Step::member, failedFirst);
   return true;
 }
 
@@ -221,9 +230,12 @@ void reportWarning(Walk& walk, Level& level) {
   if (!warning.empty()) walk.messages.warn("read with a warning", level.hostPath, warning);
 }
 
-// Lists the level's members from the first one, already read, to the archive's end.
-void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step) {
+// Lists the level's members from the first one, already read (after the headers before it that
+// could not be read), to the archive's end.
+void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step,
+                 const std::vector<FailedHeader>& failedFirst) {
   const std::uint64_t runsBefore = walk.runs.started();
+  for (const FailedHeader& failed : failedFirst) reportFailedHeader(walk, level, failed);
   for (int failedInARow = 0; step != Step::end; step = level.reader.next(header)) {
     reportWarning(walk, level);
     if (walk.budget.spent()) break;
@@ -232,7 +244,7 @@ void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step) {
       break;
     }
     if (step == Step::memberFailed) {
-      walk.messages.warn("left out a member of", level.hostPath, level.reader.errorText());
+      reportFailedHeader(walk, level, {header.path, level.reader.errorText()});
       if (++failedInARow == kMostFailedHeadersInARow) break;
       continue;
     }
@@ -256,17 +268,16 @@ void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step) {
                            " encrypted member(s) listed as files, not opened as archives");
 }
 
-// Opens the seekable archive and reads its first member (openSeekable); a ZIP read by its local
-// headers is reported. What listing it gives where there is no member to list.
+// Opens the seekable archive and reads its first member, past the headers before it that
+// cannot be read (openSeekable); a ZIP read by its local headers is reported. What listing it
+// gives where there is no member to list.
 std::optional<ArchiveResult> openListed(Walk& walk, ArchiveSource& source, std::int64_t size,
                                         ArchiveReader& reader, std::string_view hostPath,
-                                        MemberHeader& first, Step& step) {
-  const SeekableOpening found = openSeekable(source, size, reader, first);
+                                        MemberHeader& first, SeekableOpening& found) {
+  found = openSeekable(source, size, reader, first);
   if (found.opening == Opening::failed) return ArchiveResult{ArchiveOutcome::unreadable, found.why};
   if (found.opening != Opening::archive) return ArchiveResult{};
-  step = found.step;
-  if (step == Step::end) return ArchiveResult{};
-  if (step != Step::member) return ArchiveResult{ArchiveOutcome::unreadable, found.why};
+  if (found.step != Step::member) return ArchiveResult{ArchiveOutcome::unreadable, found.why};
   if (!found.byLocalHeaders.empty())
     walk.messages.warn("listed by its local headers", hostPath, found.byLocalHeaders);
   return std::nullopt;
@@ -278,15 +289,15 @@ ArchiveResult listSeekable(Walk& walk, ArchiveSource& source, std::int64_t size,
                            std::string_view hostPath, std::string_view form, int depth) {
   ArchiveReader reader(source, walk.budget);
   MemberHeader first;
-  Step step = Step::end;
+  SeekableOpening found;
   if (const std::optional<ArchiveResult> unlisted =
-          openListed(walk, source, size, reader, hostPath, first, step))
+          openListed(walk, source, size, reader, hostPath, first, found))
     return *unlisted;
   walk.runs.end();
   ZipMemberStart starts(source);
   Level level{reader, hostPath, form, depth, 0, {}, {}, {}, ArchiveFolders(form), {}};
   level.starts = &starts;
-  listMembers(walk, level, first, step);
+  listMembers(walk, level, first, found.step, found.failedFirst);
   if (walk.tooLarge > kTooLargeNamed)
     walk.messages.warn("left out", hostPath,
                        std::to_string(walk.tooLarge - kTooLargeNamed) +

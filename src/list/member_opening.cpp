@@ -63,27 +63,30 @@ void NestedArchive::warn(std::string_view what, std::string_view why) {
   messages_->warn(what, path, why);
 }
 
-bool NestedArchive::openStreamed(MemberHeader& first) {
+bool NestedArchive::openStreamed(MemberHeader& first, std::vector<FailedHeader>& failedFirst) {
   reader_ = &streamed_;
   const Opening opening = streamed_.open();
   if (opening == Opening::failed && !budget_.spent()) warn("cannot read", streamed_.errorText());
-  return opening == Opening::archive && streamed_.next(first) == Step::member;
+  return opening == Opening::archive &&
+         readFirstMember(streamed_, first, failedFirst) == Step::member;
 }
 
 // Reads the member held in memory as the same bytes on disk are read.
-bool NestedArchive::openHeld(std::string bytes, MemberHeader& first) {
+bool NestedArchive::openHeld(std::string bytes, MemberHeader& first,
+                             std::vector<FailedHeader>& failedFirst) {
   reader_ = &held_;
   memory_.hold(std::move(bytes));
-  const SeekableOpening found = openSeekable(memory_, memory_.size(), held_, first);
+  SeekableOpening found = openSeekable(memory_, memory_.size(), held_, first);
   if (found.opening == Opening::failed && !budget_.spent()) warn("cannot read", found.why);
   if (found.opening != Opening::archive || found.step != Step::member) return false;
   if (!found.byLocalHeaders.empty()) warn("listed by its local headers", found.byLocalHeaders);
+  failedFirst = std::move(found.failedFirst);
   return true;
 }
 
 bool NestedArchive::open(ListMessages& messages, std::size_t mostHeldInMemory,
                          std::string_view archivePath, std::string_view memberPath,
-                         MemberHeader& first) {
+                         MemberHeader& first, std::vector<FailedHeader>& failedFirst) {
   messages_ = &messages;
   archivePath_ = archivePath;
   memberPath_ = memberPath;
@@ -97,14 +100,15 @@ bool NestedArchive::open(ListMessages& messages, std::size_t mostHeldInMemory,
   // A ZIP whose size says it is too large to hold is read as a stream at once.
   if (sniffed != Sniffed::sevenZip &&
       (!zip || (memberSize_ >= 0 && static_cast<std::uint64_t>(memberSize_) > mostHeldInMemory)))
-    return openStreamed(first);
+    return openStreamed(first, failedFirst);
   std::optional<std::string> whole = stream_.takeWhole(mostHeldInMemory);
-  if (whole) return openHeld(std::move(*whole), first);
+  if (whole) return openHeld(std::move(*whole), first, failedFirst);
   if (stream_.failed()) {
     if (!budget_.spent()) warn("cannot read", stream_.errorText());
     return false;
   }
-  if (zip) return openStreamed(first);  // the stream gives its bytes again from the start
+  if (zip)
+    return openStreamed(first, failedFirst);  // the stream gives its bytes again from the start
   warn("listed as a file", "a 7z or self-extracting archive inside another archive is read up to " +
                                std::to_string(mostHeldInMemory) + " bytes");
   return false;

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "list/archive_budget.h"
 #include "list/archive_reader.h"
+#include "list/first_member.h"
 #include "list/list_messages.h"
 #include "list/nested_source.h"
 #include "list/zip_member_start.h"
@@ -33,12 +35,14 @@ class NestedArchive {
   NestedArchive& operator=(const NestedArchive&) = delete;
 
   // Sniffs the member's first bytes and, where they say it may be an archive, opens it and
-  // reads its first member into `first`: true where that is one to list. The reasons it cannot
+  // reads its first member into `first`, past the headers before it that cannot be read (kept in
+  // `failedFirst`, readFirstMember): true where that is one to list. The reasons it cannot
   // be are warned of where they are worth a word, naming it `archivePath/memberPath`: its data
   // cannot be read, it is a 7z or self-extractor larger than `mostHeldInMemory`, or a ZIP held
   // is read by its local headers (why, as on disk). Call once.
   bool open(ListMessages& messages, std::size_t mostHeldInMemory, std::string_view archivePath,
-            std::string_view memberPath, MemberHeader& first);
+            std::string_view memberPath, MemberHeader& first,
+            std::vector<FailedHeader>& failedFirst);
   // The reader of the archive that open found.
   ArchiveReader& reader() { return *reader_; }
   // The first bytes of its members, read from it beside the reader, where it is held in
@@ -49,8 +53,8 @@ class NestedArchive {
   MemberStream& stream() { return stream_; }
 
  private:
-  bool openStreamed(MemberHeader& first);
-  bool openHeld(std::string bytes, MemberHeader& first);
+  bool openStreamed(MemberHeader& first, std::vector<FailedHeader>& failedFirst);
+  bool openHeld(std::string bytes, MemberHeader& first, std::vector<FailedHeader>& failedFirst);
   void warn(std::string_view what, std::string_view why);
 
   DecompressionBudget& budget_;
