@@ -199,9 +199,10 @@ bool ArchiveReader::takeDataBlock() {
       dataEnded_ = true;
       break;
     }
-    // A warning (such as a check sum that does not match) comes with the data's last block,
-    // and comes again if asked again: the data ends after that block.
-    if (result == ARCHIVE_WARN) {
+    // A check sum that does not match comes with the data's last block, as a warning (libarchive
+    // 3.6) or a failure of that one block (3.7), and comes again if asked again: the data,
+    // whole, ends after that block, and the lister warns of it either way.
+    if (result == ARCHIVE_WARN || (result == ARCHIVE_FAILED && block != nullptr && length > 0)) {
       noteWarning();
       dataEnded_ = true;
     } else if (result != ARCHIVE_OK) {
