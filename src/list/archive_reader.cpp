@@ -87,6 +87,7 @@ Step ArchiveReader::next(MemberHeader& header) {
   hole_ = 0;
   dataOffset_ = 0;
   dataEnded_ = false;
+  dataSize_ = -1;
   zipEntry_ = nullptr;
   struct archive_entry* entry = nullptr;
   int result = ARCHIVE_RETRY;
@@ -113,6 +114,7 @@ Step ArchiveReader::next(MemberHeader& header) {
   }
   header.kind = kindOf(entry);
   header.size = archive_entry_size_is_set(entry) != 0 ? archive_entry_size(entry) : -1;
+  dataSize_ = header.size;
   header.dated = archive_entry_mtime_is_set(entry) != 0;
   header.modified = header.dated ? archive_entry_mtime(entry) : 0;
   header.encrypted = archive_entry_is_data_encrypted(entry) != 0;
@@ -199,10 +201,13 @@ bool ArchiveReader::takeDataBlock() {
       dataEnded_ = true;
       break;
     }
-    // A check sum that does not match comes with the data's last block, as a warning (libarchive
-    // 3.6) or a failure of that one block (3.7), and comes again if asked again: the data,
+    // A check sum that does not match comes with the data's last block, or after it, as a
+    // warning (libarchive 3.6) or a failure (3.7), and comes again if asked again: the data,
     // whole, ends after that block, and the lister warns of it either way.
-    if (result == ARCHIVE_WARN || (result == ARCHIVE_FAILED && block != nullptr && length > 0)) {
+    const bool whole = dataSize_ > 0 && dataOffset_ + (block != nullptr ? length : 0) >=
+                                            static_cast<std::uint64_t>(dataSize_);
+    if (result == ARCHIVE_WARN ||
+        (result == ARCHIVE_FAILED && ((block != nullptr && length > 0) || whole))) {
       noteWarning();
       dataEnded_ = true;
     } else if (result != ARCHIVE_OK) {

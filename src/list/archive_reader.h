@@ -117,7 +117,8 @@ class ArchiveReader {
   std::uint64_t hole_ = 0;
   std::uint64_t dataOffset_ = 0;
   bool dataEnded_ = false;
-  bool opened_ = false;  // the filters and the format are chosen
+  std::int64_t dataSize_ = -1;  // the member's size as its header gives it, or -1
+  bool opened_ = false;         // the filters and the format are chosen
   std::string warning_;
   std::vector<ZipTableEntry> zipTable_;
   std::size_t zipTableAt_ = 0;
