@@ -192,7 +192,7 @@ bool ArchiveReader::flaggedLocalName(std::string& stored) {
 // Read by blocks, not by archive_read_data, which gives a warning in place of the count of the
 // bytes it has already copied: a member held in memory would lose its end.
 bool ArchiveReader::takeDataBlock() {
-  for (int tries = 0; block_.size() == 0 && hole_ == 0 && !dataEnded_; ++tries) {
+  for (int tries = 0; block_.empty() && hole_ == 0 && !dataEnded_; ++tries) {
     const void* block = nullptr;
     std::size_t length = 0;
     la_int64_t offset = 0;
@@ -230,7 +230,7 @@ std::int64_t ArchiveReader::readData(char* into, std::size_t size) {
     hole_ -= n;
   } else {
     n = std::min(size, block_.size());
-    std::memcpy(into, block_.data(), n);
+    if (n > 0) std::memcpy(into, block_.data(), n);
     block_.remove_prefix(n);
   }
   dataOffset_ += n;
