@@ -103,7 +103,13 @@ std::string_view readAt(int descriptor, std::int64_t offset, char* buffer, std::
 bool mayBeArchive(int descriptor, std::int64_t size) {
   if (size <= 0) return false;
   std::array<char, kTarBlock> headBuffer{};
-  const std::string_view head = readAt(descriptor, 0, headBuffer.data(), headBuffer.size());
+  return mayBeArchive(descriptor, size,
+                      readAt(descriptor, 0, headBuffer.data(), headBuffer.size()));
+}
+
+bool mayBeArchive(int descriptor, std::int64_t size, std::string_view first) {
+  if (size <= 0) return false;
+  const std::string_view head = first.substr(0, kTarBlock);
   for (const std::string_view mark : kLeadingMarks)
     if (head.substr(0, mark.size()) == mark) return true;
   if (mayBeLha(head) || mayBeLzma(head) || mayBeTar(head)) return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace morvantic::list {
 
@@ -11,5 +12,8 @@ namespace morvantic::list {
 // archive. A file that shows none is no archive to the reader either; one that does may still
 // be none (the reader decides). The lister forks a reading child only for these.
 bool mayBeArchive(int descriptor, std::int64_t size);
+// The same where the caller read the file's first bytes already: `first` holds them, as many
+// as the file has up to 512 or more.
+bool mayBeArchive(int descriptor, std::int64_t size, std::string_view first);
 
 }  // namespace morvantic::list

@@ -2,8 +2,7 @@
 
 #include <unistd.h>
 
-#include <cstring>
-
+#include "list/wire_fields.h"
 #include "platform/core/escaped_name.h"
 #include "platform/core/write_all.h"
 
@@ -17,43 +16,6 @@ constexpr char kRow = 'R';
 constexpr char kEnded = 'N';
 constexpr char kWarned = 'W';
 constexpr char kFinished = 'X';
-
-// Numbers go in the machine's own order: both ends are the same program.
-template <typename Number>
-void appendNumber(std::string& out, Number number) {
-  char bytes[sizeof number];
-  std::memcpy(bytes, &number, sizeof number);
-  out.append(bytes, sizeof number);
-}
-
-void appendText(std::string& out, std::string_view text) {
-  appendNumber(out, static_cast<std::uint32_t>(text.size()));
-  out.append(text);
-}
-
-// Reads records field by field; a field that is not all there fails the record.
-class Fields {
- public:
-  explicit Fields(std::string_view bytes) : rest_(bytes) {}
-  template <typename Number>
-  bool number(Number& number) {
-    if (rest_.size() < sizeof number) return false;
-    rest_.copy(reinterpret_cast<char*>(&number), sizeof number);
-    rest_.remove_prefix(sizeof number);
-    return true;
-  }
-  bool text(std::string_view& text) {
-    std::uint32_t size = 0;
-    if (!number(size) || rest_.size() < size) return false;
-    text = rest_.substr(0, size);
-    rest_.remove_prefix(size);
-    return true;
-  }
-  std::string_view rest() const { return rest_; }
-
- private:
-  std::string_view rest_;
-};
 
 // Whether the row is one that the lister could have made: a child that breaks this is not
 // believed, so that nothing it sends can break the listing's lines.
@@ -80,12 +42,14 @@ bool formFits(std::string_view form) {
 }  // namespace
 
 void RecordSender::entered(std::string_view folderForm) {
+  if (skipped()) return;
   buffer_ += kEntered;
   appendText(buffer_, folderForm);
   flushWhenFull();
 }
 
 void RecordSender::rowed(std::string_view name, std::int64_t size, const RowDate& date) {
+  if (skipped()) return;
   buffer_ += kRow;
   appendText(buffer_, name);
   appendNumber(buffer_, size);
@@ -95,11 +59,13 @@ void RecordSender::rowed(std::string_view name, std::int64_t size, const RowDate
 }
 
 void RecordSender::ended() {
+  if (skipped()) return;
   buffer_ += kEnded;
   flush();
 }
 
 void RecordSender::warned(std::string_view what, std::string_view hostPath, std::string_view why) {
+  if (skipped()) return;
   buffer_ += kWarned;
   appendText(buffer_, what);
   appendText(buffer_, hostPath);
@@ -107,10 +73,12 @@ void RecordSender::warned(std::string_view what, std::string_view hostPath, std:
   flush();
 }
 
-void RecordSender::finished(const ArchiveResult& result) {
+void RecordSender::finished(const ArchiveResult& result, const ReaderUse& use) {
   buffer_ += kFinished;
   buffer_ += static_cast<char>(result.outcome);
   appendText(buffer_, result.why);
+  appendNumber(buffer_, use.peakKilobytes);
+  appendNumber(buffer_, use.processorMicroseconds);
   flush();
 }
 
@@ -126,6 +94,19 @@ void RecordReplay::take(std::string_view bytes) {
   while (!rest.empty() && !garbled_ && replayOne(rest)) {
   }
   pending_.erase(0, pending_.size() - rest.size());
+}
+
+std::string RecordReplay::takeUntilResult(std::string_view bytes) {
+  if (garbled_) return {};
+  pending_.append(bytes);
+  std::string_view rest = pending_;
+  while (!rest.empty() && !garbled_ && !result_ && replayOne(rest)) {
+  }
+  std::string after;
+  if (result_) after.assign(rest);
+  pending_.erase(0, pending_.size() - rest.size());
+  if (result_) pending_.clear();
+  return after;
 }
 
 // Makes the first record of the bytes again and takes it off them; false when it is not all
@@ -176,7 +157,13 @@ bool RecordReplay::replayOne(std::string_view& rest) {
     case kFinished: {
       std::uint8_t outcome = 0;
       std::string_view why;
-      if (!fields.number(outcome) || !fields.text(why)) return false;
+      if (!fields.number(outcome) || !fields.text(why) || !fields.number(use_.peakKilobytes) ||
+          !fields.number(use_.processorMicroseconds))
+        return false;
+      if (outcome > static_cast<std::uint8_t>(ArchiveOutcome::unreadable)) {
+        garbled_ = true;
+        return false;
+      }
       result_ = ArchiveResult{static_cast<ArchiveOutcome>(outcome), std::string(why)};
       break;
     }
@@ -184,6 +171,7 @@ bool RecordReplay::replayOne(std::string_view& rest) {
       garbled_ = true;
       return false;
   }
+  if (rest[0] != kFinished) ++records_;
   rest = fields.rest();
   return true;
 }

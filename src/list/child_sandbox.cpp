@@ -106,16 +106,22 @@ bool addSanitizedRules(scmp_filter_ctx filter) {
   return refuse.added();
 }
 
-bool addRules(scmp_filter_ctx filter, const std::vector<int>& readable, int pipe) {
+bool addRules(scmp_filter_ctx filter, const SandboxDescriptors& descriptors) {
   Rules allow(filter, SCMP_ACT_ALLOW);
   for (const int call : kPlainCalls) allow(call, {});
-  for (const int descriptor : readable) {
+  for (const int descriptor : descriptors.readable) {
     const auto held = static_cast<scmp_datum_t>(descriptor);
     for (const int call : {SCMP_SYS(read), SCMP_SYS(pread64), SCMP_SYS(lseek), SCMP_SYS(fstat),
                            SCMP_SYS(newfstatat)})
       allow(call, {argument(0, SCMP_CMP_EQ, held)});
   }
-  allow(SCMP_SYS(write), {argument(0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(pipe))});
+  const auto channel = static_cast<scmp_datum_t>(descriptors.channel);
+  allow(SCMP_SYS(write), {argument(0, SCMP_CMP_EQ, channel)});
+  if (descriptors.files >= 0) {
+    allow(SCMP_SYS(recvmsg),
+          {argument(0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(descriptors.files))});
+    allow(SCMP_SYS(getrusage), {argument(0, SCMP_CMP_EQ, static_cast<scmp_datum_t>(RUSAGE_SELF))});
+  }
   // Memory, but none that may hold code: a hole in a decoder cannot bring its own.
   allow(SCMP_SYS(mmap), {argument(2, SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)});
   allow(SCMP_SYS(mprotect), {argument(2, SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)});
@@ -128,12 +134,12 @@ bool addRules(scmp_filter_ctx filter, const std::vector<int>& readable, int pipe
   return allow.added();
 }
 
-bool installFilter(const std::vector<int>& readable, int pipe) {
+bool installFilter(const SandboxDescriptors& descriptors) {
   if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
   const bool sanitized = sanitizedBuild();
   scmp_filter_ctx filter = seccomp_init(sanitized ? SCMP_ACT_ALLOW : SCMP_ACT_KILL_PROCESS);
   if (filter == nullptr) return false;
-  const bool added = sanitized ? addSanitizedRules(filter) : addRules(filter, readable, pipe);
+  const bool added = sanitized ? addSanitizedRules(filter) : addRules(filter, descriptors);
   const bool installed = added && seccomp_load(filter) == 0;
   seccomp_release(filter);
   return installed;
@@ -159,14 +165,15 @@ bool sanitizedBuild() {
 #endif
 }
 
-bool enterSandbox(const ChildLimits& limits, rlim_t seconds, const std::vector<int>& readable,
-                  int pipe) {
-  if (!setLimit(RLIMIT_CORE, 0, 0) || !setLimit(RLIMIT_CPU, seconds, seconds + 1)) return false;
+bool enterSandbox(const ChildLimits& limits, rlim_t seconds,
+                  const SandboxDescriptors& descriptors) {
+  if (!setLimit(RLIMIT_CORE, 0, 0)) return false;
+  if (seconds != 0 && !setLimit(RLIMIT_CPU, seconds, seconds + 1)) return false;
   if (!sanitizedBuild()) {
     const std::uint64_t space = statmField(0) + limits.memory;
     if (!setLimit(RLIMIT_AS, space, space)) return false;
   }
-  return installFilter(readable, pipe);
+  return installFilter(descriptors);
 }
 
 }  // namespace morvantic::list

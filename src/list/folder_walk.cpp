@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <deque>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -57,9 +58,11 @@ struct OpenLevel {
 // limit bounds the folders that wait, not the depth of a chain.
 class FolderWalk {
  public:
-  FolderWalk(const FolderWalkSettings& settings, HeadingRuns& runs, ListingOutput& out,
-             ListMessages& messages, std::string_view hostPath, std::string form)
+  FolderWalk(const FolderWalkSettings& settings, ChildReaders& readers, HeadingRuns& runs,
+             ListingOutput& out, ListMessages& messages, std::string_view hostPath,
+             std::string form)
       : settings_(settings),
+        readers_(readers),
         runs_(runs),
         out_(out),
         messages_(messages),
@@ -84,13 +87,27 @@ class FolderWalk {
     return path;
   }
 
+  // A regular file of the folder being listed, looked at and waiting for its turn.
+  struct WaitingFile {
+    std::string name;
+    struct stat status;
+    int error;        // why it could not be looked at, warned at its turn
+    Descriptor file;  // open until its turn, unless a reader has it
+    ChildReaders::Handing handing;
+  };
+  // The files looked at ahead of their turn.
+  static constexpr std::size_t kLookAhead = 16;
+
   void enterFolder(Descriptor folder);
   void listFiles(FolderEntries& entries, int folder);
-  bool listedFileAsArchive(int folder, std::string_view name);
+  void lookAt(int folder, const FolderEntry& entry, std::deque<WaitingFile>& waiting);
+  bool openRegular(int folder, WaitingFile& file, off_t& size);
+  void listWaiting(int folder, WaitingFile& file);
   void listFile(std::string_view name, const struct stat& status);
   void nextSubfolder();
 
   const FolderWalkSettings& settings_;
+  ChildReaders& readers_;
   HeadingRuns& runs_;
   ListingOutput& out_;
   ListMessages& messages_;
@@ -129,42 +146,101 @@ void FolderWalk::enterFolder(Descriptor folder) {
   levels_.push_back({std::move(folder), std::move(entries), identity, path_.size(), form_.size()});
 }
 
-// The first pass over a folder: its regular files.
+// The first pass over a folder: its regular files. With archives opened, each file is looked at
+// a few files ahead of its turn, so that the shared reader reads the archives among them while
+// the lister lists the files before; everything is written and warned at each file's turn.
 void FolderWalk::listFiles(FolderEntries& entries, int folder) {
+  std::deque<WaitingFile> waiting;
   FolderEntry entry;
-  while (!out_.failed() && entries.next(entry)) {
-    // Only these may be regular files; folders, links and special files are left out unread.
-    if (entry.type != DT_REG && entry.type != DT_UNKNOWN) continue;
-    struct stat status = {};
-    if (::fstatat(folder, entry.terminatedName(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-      const int error = errno;
-      if (error == ENOENT)
-        messages_.warn("left out", pathOf(entry.name), "it went away while the folder was listed");
-      else
-        messages_.warn("left out", pathOf(entry.name), error);
+  bool more = true;
+  bool filling = true;
+  while (!out_.failed()) {
+    // The files are looked at in batches, so that a reader that waits for files gets several
+    // at once, not one at each turn.
+    if (waiting.size() <= kLookAhead / 2) filling = true;
+    const bool mayLookAhead =
+        waiting.empty() || (filling && waiting.size() < kLookAhead &&
+                            waiting.back().handing != ChildReaders::Handing::atItsTurn);
+    if (more && mayLookAhead && (more = entries.next(entry))) {
+      lookAt(folder, entry, waiting);
       continue;
     }
-    if (!S_ISREG(status.st_mode) || out_.isOutputFile(status)) continue;
-    if (settings_.archives.openFound && listedFileAsArchive(folder, entry.name)) continue;
-    listFile(entry.name, status);
+    filling = false;
+    if (waiting.empty()) break;
+    listWaiting(folder, waiting.front());
+    waiting.pop_front();
   }
+  // What was handed for a listing that cannot be written any more is not read.
+  if (!waiting.empty()) readers_.dropHanded();
   if (entries.error() != 0) messages_.warn("cannot read folder", path_, entries.error());
 }
 
-// Opens the file and, where it is an archive, lists its members in place of its row, read in a
-// child of its own. A file that cannot be opened, or is no archive, keeps its row.
-bool FolderWalk::listedFileAsArchive(int folder, std::string_view name) {
+// Looks at the entry ahead of its turn, warning nothing: a regular file joins those waiting,
+// handed to a reader where it is an archive.
+void FolderWalk::lookAt(int folder, const FolderEntry& entry, std::deque<WaitingFile>& waiting) {
+  // Only these may be regular files; folders, links and special files are left out unread.
+  if (entry.type != DT_REG && entry.type != DT_UNKNOWN) return;
+  WaitingFile file{std::string(entry.name), {}, 0, {}, ChildReaders::Handing::notArchive};
+  if (::fstatat(folder, entry.terminatedName(), &file.status, AT_SYMLINK_NOFOLLOW) != 0) {
+    file.error = errno;
+    waiting.push_back(std::move(file));
+    return;
+  }
+  if (!S_ISREG(file.status.st_mode) || out_.isOutputFile(file.status)) return;
+  if (settings_.archives.openFound) {
+    off_t size = 0;
+    if (openRegular(folder, file, size)) {
+      file.handing = readers_.hand(file.file, size, pathOf(file.name),
+                                   archiveFormOf(form_, file.name), settings_.archives);
+    } else if ((errno == EMFILE || errno == ENFILE) && !waiting.empty()) {
+      // The files waiting hold the descriptors it lacks: it is opened again at its turn.
+      file.handing = ChildReaders::Handing::atItsTurn;
+    }
+  }
+  waiting.push_back(std::move(file));
+}
+
+// Opens the file to be read as an archive: false, with errno set where an open failed, when it
+// cannot be opened or is no regular file (any more).
+bool FolderWalk::openRegular(int folder, WaitingFile& file, off_t& size) {
   // Not blocking: a file that became a pipe since it was looked at gives no wait.
-  Descriptor file(
-      ::openat(folder, std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat status = {};
-  if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  const bool listed = listArchiveInChild(file.get(), pathOf(name), archiveFormOf(form_, name),
-                                         MetAs::found, settings_.archives, runs_, messages_)
-                          .result.outcome == ArchiveOutcome::listed;
-  // What the file's child sent reaches the output before the next file is looked at.
-  if (listed) out_.flush();
-  return listed;
+  file.file = Descriptor(
+      ::openat(folder, file.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat opened = {};
+  if (!file.file.isOpen()) return false;
+  if (::fstat(file.file.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    file.file.close();
+    errno = 0;
+    return false;
+  }
+  size = opened.st_size;
+  return true;
+}
+
+// Lists the file at its turn: its members in place of its row where it is an archive, read in a
+// child; a file that cannot be opened, or is no archive, keeps its row.
+void FolderWalk::listWaiting(int folder, WaitingFile& file) {
+  if (file.error == ENOENT) {
+    messages_.warn("left out", pathOf(file.name), "it went away while the folder was listed");
+    return;
+  }
+  if (file.error != 0) {
+    messages_.warn("left out", pathOf(file.name), file.error);
+    return;
+  }
+  ChildOutcome outcome;
+  if (file.handing == ChildReaders::Handing::handed) outcome = readers_.take(runs_, messages_);
+  off_t size = 0;
+  if (file.handing == ChildReaders::Handing::atItsTurn &&
+      (file.file.isOpen() || openRegular(folder, file, size)))
+    outcome = readers_.list(file.file.get(), pathOf(file.name), archiveFormOf(form_, file.name),
+                            MetAs::found, settings_.archives, runs_, messages_);
+  if (outcome.result.outcome == ArchiveOutcome::listed) {
+    // What the file's child sent reaches the output before the next file is listed.
+    out_.flush();
+    return;
+  }
+  listFile(file.name, file.status);
 }
 
 void FolderWalk::listFile(std::string_view name, const struct stat& status) {
@@ -214,7 +290,8 @@ void FolderWalk::nextSubfolder() {
 }  // namespace
 
 void listFolderTree(const std::string& hostPath, const FolderWalkSettings& settings,
-                    HeadingRuns& runs, ListingOutput& out, ListMessages& messages) {
+                    ChildReaders& readers, HeadingRuns& runs, ListingOutput& out,
+                    ListMessages& messages) {
   Descriptor folder(::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder.isOpen()) {
     messages.warn("cannot open folder", hostPath, errno);
@@ -226,7 +303,7 @@ void listFolderTree(const std::string& hostPath, const FolderWalkSettings& setti
     messages.warn("cannot open folder", hostPath, real.error);
     return;
   }
-  FolderWalk(settings, runs, out, messages, hostPath, driveFormOf(real.path))
+  FolderWalk(settings, readers, runs, out, messages, hostPath, driveFormOf(real.path))
       .run(std::move(folder));
 }
 

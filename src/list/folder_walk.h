@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "list/archive_child.h"
 #include "list/archive_walk.h"
 #include "list/heading_runs.h"
 #include "list/list_messages.h"
@@ -19,9 +20,10 @@ struct FolderWalkSettings {
 // files before its subfolders. Entries come in the order the host gives them. Symbolic links
 // below are not followed; special files are left out. With the archives' openFound, a file that
 // is an archive or disc image is listed as a folder of its members in place of its row
-// (listArchive). Whatever cannot be listed is reported and left out, the rest is written. Memory
-// stays constant but for one open folder per level.
+// (listArchive), read by the run's reading children. Whatever cannot be listed is reported and
+// left out, the rest is written. Memory stays constant but for one open folder per level.
 void listFolderTree(const std::string& hostPath, const FolderWalkSettings& settings,
-                    HeadingRuns& runs, ListingOutput& out, ListMessages& messages);
+                    ChildReaders& readers, HeadingRuns& runs, ListingOutput& out,
+                    ListMessages& messages);
 
 }  // namespace morvantic::list

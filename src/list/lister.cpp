@@ -36,8 +36,8 @@ bool isSpecialFile(const std::string& path) {
 
 // Lists a file named on the command line as an archive or disc image, headed by its own path,
 // read in a child; one that is none, or cannot be read, is reported.
-void listNamedArchive(const std::string& path, const ArchiveSettings& settings, HeadingRuns& runs,
-                      ListMessages& messages) {
+void listNamedArchive(const std::string& path, const ArchiveSettings& settings,
+                      ChildReaders& readers, HeadingRuns& runs, ListMessages& messages) {
   const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!file.isOpen()) {
     messages.warn("cannot read", path, errno);
@@ -49,8 +49,8 @@ void listNamedArchive(const std::string& path, const ArchiveSettings& settings, 
     messages.warn("cannot read", path, real.error);
     return;
   }
-  const ChildOutcome read = listArchiveInChild(file.get(), path, archiveFormOf(real.path),
-                                               MetAs::named, settings, runs, messages);
+  const ChildOutcome read = readers.list(file.get(), path, archiveFormOf(real.path), MetAs::named,
+                                         settings, runs, messages);
   const ArchiveResult& result = read.result;
   if (read.stopped) return;  // the warning is given
   if (result.outcome == ArchiveOutcome::notArchive)
@@ -68,13 +68,15 @@ int runLister(const ListOptions& options, int outputDescriptor, int messageDescr
   FolderWalkSettings settings;
   settings.recursive = options.recursive;
   settings.archives.openFound = options.archives;
+  // The run's readers end with it, the shared one reaped, also when the output fails.
+  ChildReaders readers;
   for (const std::string& path : options.paths) {
     if (isRegularFile(path))
-      listNamedArchive(path, settings.archives, runs, messages);
+      listNamedArchive(path, settings.archives, readers, runs, messages);
     else if (isSpecialFile(path))
       messages.warn("cannot read", path, kNeitherFolderNorArchive);
     else
-      listFolderTree(path, settings, runs, out, messages);
+      listFolderTree(path, settings, readers, runs, out, messages);
     out.flush();
     if (out.failed()) break;
   }

@@ -57,7 +57,13 @@ Loaded load() {
   return loaded;
 }
 
+// Whether loading was tried (it is tried once), and what to do in its place where it cannot be.
+bool tried = false;
+void (*cannotLoad)() = nullptr;
+
 const Loaded& loadedOnce() {
+  if (!tried && cannotLoad != nullptr) cannotLoad();
+  tried = true;
   static const Loaded loaded = load();
   return loaded;
 }
@@ -71,6 +77,10 @@ const TskLibrary* loadTskLibrary(std::string& why) {
     return nullptr;
   }
   return &loaded.functions;
+}
+
+void whenTskLibraryCannotLoad(void (*instead)()) {
+  cannotLoad = instead;
 }
 
 const TskLibrary& tsk() {

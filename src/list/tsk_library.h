@@ -38,6 +38,11 @@ struct TskLibrary {
 // start); none, with the reason, where it cannot be loaded. Later calls give the same answer.
 const TskLibrary* loadTskLibrary(std::string& why);
 
+// In a process that cannot load the library (a reader under its filter): the call that
+// loadTskLibrary makes in place of loading it, when it was not loaded before; the call does not
+// return. A process that had it loaded before goes on using it.
+void whenTskLibraryCannotLoad(void (*instead)());
+
 // The library once loadTskLibrary has given it: only code that runs on an opened image calls
 // this.
 const TskLibrary& tsk();

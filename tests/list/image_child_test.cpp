@@ -38,8 +38,9 @@ Listed listImage(const std::string& path, bool inChild) {
     ArchiveSettings settings;
     settings.openFound = true;
     if (inChild) {
+      ChildReaders readers;
       const ChildOutcome read =
-          listArchiveInChild(file, path, "C:\\DISK.IMG", MetAs::named, settings, runs, messages);
+          readers.list(file, path, "C:\\DISK.IMG", MetAs::named, settings, runs, messages);
       listed.outcome = read.result.outcome;
       listed.stopped = read.stopped;
     } else {
