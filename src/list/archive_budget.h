@@ -26,6 +26,7 @@ class DecompressionBudget {
   // Charges the bytes; false, from then on, once they no longer fit.
   bool charge(std::uint64_t bytes);
   bool spent() const { return spent_; }
+  std::uint64_t limit() const { return limit_; }
 
  private:
   std::uint64_t limit_;

@@ -6,7 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
+
+#include "list/zip_fields.h"
 
 namespace morvantic::list {
 
@@ -19,6 +22,13 @@ constexpr std::size_t kFilteredSlice = 1024;
 
 // The error number of a failure that is no host error, as libarchive's own formats use it.
 constexpr int kOtherError = -1;
+
+// After this many data blocks in a row without a byte, a member's data counts as ended.
+constexpr int kMostEmptyBlocks = 64;
+
+// A ZIP's local header: its size before the name, and the flag of a UTF-8 name.
+constexpr std::size_t kLocalHeaderSize = 30;
+constexpr std::uint64_t kUtf8Flag = 0x0800;
 
 MemberKind kindOf(struct archive_entry* entry) {
   switch (archive_entry_filetype(entry)) {
@@ -73,6 +83,11 @@ bool ArchiveReader::reopenByLocalHeaders() {
 
 Step ArchiveReader::next(MemberHeader& header) {
   memberBytesRead_ = 0;
+  block_ = {};
+  hole_ = 0;
+  dataOffset_ = 0;
+  dataEnded_ = false;
+  dataSize_ = -1;
   zipEntry_ = nullptr;
   struct archive_entry* entry = nullptr;
   int result = ARCHIVE_RETRY;
@@ -88,7 +103,8 @@ Step ArchiveReader::next(MemberHeader& header) {
   // A filter may have decompressed much without asking for input, when its input ended.
   if (!chargeFilterOutput()) return Step::failed;
   const bool zip = (archive_format(archive_) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
-  // libarchive's warning that a name flagged as UTF-8 is none is answered by the table.
+  // libarchive's warning that a name flagged as UTF-8 is none is answered by the table or the
+  // local header.
   const bool nameFromTable = zip && takeZipName(entry, header.path);
   if (result == ARCHIVE_WARN && !nameFromTable) noteWarning();
   if (!zip) {
@@ -98,6 +114,7 @@ Step ArchiveReader::next(MemberHeader& header) {
   }
   header.kind = kindOf(entry);
   header.size = archive_entry_size_is_set(entry) != 0 ? archive_entry_size(entry) : -1;
+  dataSize_ = header.size;
   header.dated = archive_entry_mtime_is_set(entry) != 0;
   header.modified = header.dated ? archive_entry_mtime(entry) : 0;
   header.encrypted = archive_entry_is_data_encrypted(entry) != 0;
@@ -128,7 +145,8 @@ void ArchiveReader::takeFailedName(struct archive_entry* entry, std::string& pat
 
 // The ZIP member's name: from the table where its next entry is this member (libarchive gives
 // the stored bytes, the same UTF-8, or nothing where a flagged name is no UTF-8), read as a
-// stream's otherwise. Whether the table gave a name that libarchive could not.
+// stream's otherwise, with a flagged name that libarchive gives none of from its local header.
+// Whether the table or the header gave a name that libarchive could not.
 bool ArchiveReader::takeZipName(struct archive_entry* entry, std::string& path) {
   const char* given = archive_entry_pathname(entry);
   const std::string_view name = given != nullptr ? given : "";
@@ -142,20 +160,82 @@ bool ArchiveReader::takeZipName(struct archive_entry* entry, std::string& path) 
     }
     zipTable_.clear();  // the two part ways: libarchive's order is not the table's
   }
+  std::string stored;
+  if (name.empty() && flaggedLocalName(stored)) {
+    path = zipMemberName(stored, true, ZipHost::unknown);
+    return true;
+  }
   path = zipMemberName(name, false, ZipHost::unknown);
   return false;
 }
 
-std::int64_t ArchiveReader::readData(char* into, std::size_t size) {
-  const la_ssize_t n = archive_read_data(archive_, into, size);
-  // A warning (such as a check sum that does not match) comes at the end of the data, and
-  // comes again if asked again: the data ends there.
-  if (n == ARCHIVE_WARN) {
-    noteWarning();
-    return 0;
+// The stored name of the member whose local header libarchive has just read, from a seekable
+// source beside it (a ZIP read by its local headers), where the header flags it as UTF-8: the
+// one kind of name that libarchive gives none of. False where it cannot be read so.
+bool ArchiveReader::flaggedLocalName(std::string& stored) {
+  // Behind a filter, libarchive's offsets are those of what the filter gives, not the source's.
+  if (!source_.seekable() || archive_filter_count(archive_) != 1) return false;
+  const la_int64_t at = archive_read_header_position(archive_);
+  const std::string_view header = source_.bytesAt(at, kLocalHeaderSize);
+  if (header.size() < kLocalHeaderSize ||
+      header.substr(0, 4) != std::string_view("PK\x03\x04", 4) ||
+      (zipField(header, 6, 2) & kUtf8Flag) == 0)
+    return false;
+  const auto length = static_cast<std::size_t>(zipField(header, 26, 2));
+  const std::string_view name =
+      source_.bytesAt(at + static_cast<la_int64_t>(kLocalHeaderSize), length);
+  if (name.size() < length) return false;
+  stored.assign(name);
+  return true;
+}
+
+// Read by blocks, not by archive_read_data, which gives a warning in place of the count of the
+// bytes it has already copied: a member held in memory would lose its end.
+bool ArchiveReader::takeDataBlock() {
+  for (int tries = 0; block_.empty() && hole_ == 0 && !dataEnded_; ++tries) {
+    const void* block = nullptr;
+    std::size_t length = 0;
+    la_int64_t offset = 0;
+    const int result = archive_read_data_block(archive_, &block, &length, &offset);
+    if (result == ARCHIVE_EOF || tries == kMostEmptyBlocks) {
+      dataEnded_ = true;
+      break;
+    }
+    // A check sum that does not match comes with the data's last block, or after it, as a
+    // warning (libarchive 3.6) or a failure (3.7), and comes again if asked again: the data,
+    // whole, ends after that block, and the lister warns of it either way.
+    const bool whole = dataSize_ > 0 && dataOffset_ + (block != nullptr ? length : 0) >=
+                                            static_cast<std::uint64_t>(dataSize_);
+    if (result == ARCHIVE_WARN ||
+        (result == ARCHIVE_FAILED && ((block != nullptr && length > 0) || whole))) {
+      noteWarning();
+      dataEnded_ = true;
+    } else if (result != ARCHIVE_OK) {
+      return false;
+    }
+    // A sparse member's hole before the block reads as zeros, as archive_read_data gives it.
+    const auto at = static_cast<std::uint64_t>(std::max<la_int64_t>(0, offset));
+    hole_ = at > dataOffset_ ? at - dataOffset_ : 0;
+    block_ = std::string_view(static_cast<const char*>(block), block != nullptr ? length : 0);
   }
-  if (n > 0) memberBytesRead_ += static_cast<std::uint64_t>(n);
-  return n < 0 ? -1 : n;
+  return true;
+}
+
+std::int64_t ArchiveReader::readData(char* into, std::size_t size) {
+  if (!takeDataBlock()) return -1;
+  std::size_t n = 0;
+  if (hole_ > 0) {
+    n = static_cast<std::size_t>(std::min<std::uint64_t>(size, hole_));
+    std::memset(into, 0, n);
+    hole_ -= n;
+  } else {
+    n = std::min(size, block_.size());
+    if (n > 0) std::memcpy(into, block_.data(), n);
+    block_.remove_prefix(n);
+  }
+  dataOffset_ += n;
+  memberBytesRead_ += n;
+  return static_cast<std::int64_t>(n);
 }
 
 std::int64_t ArchiveReader::readThrough() {

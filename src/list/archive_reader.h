@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -99,6 +100,8 @@ class ArchiveReader {
   bool chargeFilterOutput();
   void noteWarning();
   bool takeZipName(struct archive_entry* entry, std::string& path);
+  bool takeDataBlock();
+  bool flaggedLocalName(std::string& stored);
   void takeFailedName(struct archive_entry* entry, std::string& path);
   std::size_t sliceSize() const;
 
@@ -107,7 +110,15 @@ class ArchiveReader {
   DecompressionBudget& budget_;
   std::uint64_t filterOutputCharged_ = 0;
   std::uint64_t memberBytesRead_ = 0;
-  bool opened_ = false;  // the filters and the format are chosen
+  // The current member's data block that libarchive gave last (valid until it is asked again),
+  // what of it is still to be given, the zeros of a sparse hole before it, and where the next
+  // byte lies in the member.
+  std::string_view block_;
+  std::uint64_t hole_ = 0;
+  std::uint64_t dataOffset_ = 0;
+  bool dataEnded_ = false;
+  std::int64_t dataSize_ = -1;  // the member's size as its header gives it, or -1
+  bool opened_ = false;         // the filters and the format are chosen
   std::string warning_;
   std::vector<ZipTableEntry> zipTable_;
   std::size_t zipTableAt_ = 0;

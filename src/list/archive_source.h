@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace morvantic::list {
 
@@ -27,6 +28,10 @@ class ArchiveSource {
   virtual std::int64_t seek(std::int64_t /*offset*/, int /*whence*/) { return -1; }
   // Goes back to the first byte, for a second reading; false where the source cannot.
   virtual bool rewind() { return false; }
+  // Up to `length` bytes at the offset of a seekable source (fewer where it ends or cannot be
+  // read, none where it is a stream), valid until the next call, without moving the position:
+  // for looking at members' first bytes beside a reader.
+  virtual std::string_view bytesAt(std::int64_t /*offset*/, std::size_t /*length*/) { return {}; }
 
   // Whether a read has failed; errorText() then says why.
   virtual bool failed() const = 0;

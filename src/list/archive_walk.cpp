@@ -11,20 +11,17 @@
 #include "list/archive_folders.h"
 #include "list/archive_reader.h"
 #include "list/disk_source.h"
+#include "list/first_member.h"
 #include "list/listing_lines.h"
 #include "list/member_image.h"
 #include "list/member_opening.h"
 #include "list/row_date.h"
-#include "list/zip_end_record.h"
+#include "list/seekable_opening.h"
 #include "list/zip_member_start.h"
-#include "list/zip_table.h"
 
 namespace morvantic::list {
 
 namespace {
-
-// After this many members in a row whose headers cannot be read, the archive counts as lost.
-constexpr int kMostFailedHeadersInARow = 64;
 
 // Of the members too large for a row, this many are named in a warning each; the others of
 // the same archive on disk are counted in one warning, so that a bomb of many writes a few
@@ -35,7 +32,7 @@ struct Walk {
   const ArchiveSettings& settings;
   HeadingRuns& runs;
   ListMessages& messages;
-  DecompressionBudget budget;
+  DecompressionBudget& budget;
   std::uint64_t tooLarge = 0;  // members left out as too large for a row
 };
 
@@ -54,8 +51,8 @@ struct Level {
   // The size of each file member listed so far, by its path as partsJoined gives it, for the
   // hard links to it that follow.
   std::unordered_map<std::string, std::int64_t> fileSizes;
-  // For a ZIP on disk read by its central directory: its members' first bytes, read beside
-  // libarchive.
+  // For an archive read seekably (on disk, or held in memory): its members' first bytes, read
+  // beside libarchive where it is a ZIP with its central directory.
   ZipMemberStart* starts = nullptr;
 };
 
@@ -111,34 +108,6 @@ std::string memberPath(const Level& level, std::string_view path) {
   return joined;
 }
 
-// A member whose header libarchive could not read, but after which it read on.
-struct FailedHeader {
-  std::string path;  // as far as libarchive read it; often empty
-  std::string why;
-};
-
-// Reads on past the headers that cannot be read, from the one just read, to the first member,
-// the archive's end, or a failure that ends it; the headers passed are kept, so that they are
-// reported only where a member follows them. What it stops at: memberFailed where as many
-// headers in a row as a listing gives up on cannot be read.
-Step readPastFailedHeaders(ArchiveReader& reader, MemberHeader& header,
-                           std::vector<FailedHeader>& failed) {
-  Step step = Step::memberFailed;
-  while (step == Step::memberFailed && failed.size() < kMostFailedHeadersInARow) {
-    failed.push_back({header.path, reader.errorText()});
-    step = reader.next(header);
-  }
-  return step;
-}
-
-// Reads the first member of the archive just opened, past the headers before it that cannot be
-// read.
-Step readFirstMember(ArchiveReader& reader, MemberHeader& first,
-                     std::vector<FailedHeader>& failedFirst) {
-  const Step step = reader.next(first);
-  return step == Step::memberFailed ? readPastFailedHeaders(reader, first, failedFirst) : step;
-}
-
 // A member left out as its header cannot be read: by its name where libarchive read that far.
 void reportFailedHeader(Walk& walk, const Level& level, const FailedHeader& failed) {
   if (failed.path.empty())
@@ -185,14 +154,12 @@ bool listedMemberAsArchive(Walk& walk, Level& level, const MemberHeader& header,
                                               walk.settings, walk.budget, walk.runs, walk.messages);
     if (image != MemberImage::noImage) return image == MemberImage::listed;
   }
-  if (nested.open(walk.messages, walk.settings.mostHeldInMemory, level.hostPath, header.path) !=
-      Opening::archive)
-    return false;
-  ArchiveReader& inner = nested.reader();
   MemberHeader first;
   std::vector<FailedHeader> failedFirst;
-  const Step step = readFirstMember(inner, first, failedFirst);
-  if (step != Step::member) return false;  // no member, or none readable: no archive
+  // No member, or none readable: no archive.
+  if (!nested.open(walk.messages, walk.settings.mostHeldInMemory, level.hostPath, header.path,
+                   first, failedFirst))
+    return false;
   if (level.depth >= walk.settings.mostNested) {
     walk.messages.warn("listed as a file", memberPath(level, header.path),
                        "archives inside archives are opened " +
@@ -202,9 +169,10 @@ bool listedMemberAsArchive(Walk& walk, Level& level, const MemberHeader& header,
   walk.runs.end();
   const std::string innerPath = memberPath(level, header.path);
   const std::string innerForm = archiveFormOf(folderForm, name);
-  Level innerLevel{inner, innerPath, innerForm, level.depth + 1,           0,
-                   {},    {},        {},        ArchiveFolders(innerForm), {}};
-  listMembers(walk, innerLevel, first, step, failedFirst);
+  Level innerLevel{nested.reader(),           innerPath, innerForm, level.depth + 1, 0, {}, {}, {},
+                   ArchiveFolders(innerForm), {}};
+  innerLevel.starts = nested.starts();
+  listMembers(walk, innerLevel, first, Step::member, failedFirst);
   return true;
 }
 
@@ -300,40 +268,46 @@ void listMembers(Walk& walk, Level& level, MemberHeader& header, Step step,
                            " encrypted member(s) listed as files, not opened as archives");
 }
 
-// Opens the archive on disk and reads its first member, past the headers before it that cannot
-// be read (kept in `failedFirst`). A ZIP whose end record is not its own, or whose central
-// directory gives no member to read, is read by its local headers, which is reported. What
-// listArchive gives where there is no member to list.
-std::optional<ArchiveResult> openOnDisk(Walk& walk, DiskSource& source, ArchiveReader& reader,
-                                        std::string_view hostPath, MemberHeader& first, Step& step,
-                                        std::vector<FailedHeader>& failedFirst) {
-  const ZipEndCheck end = checkZipEnd(source, source.fileSize());
-  if (end.fits) reader.useZipTable(readZipTable(source, end));
-  source.rewind();
-  const Opening opening =
-      reader.open(end.fits ? ZipReading::byDirectory : ZipReading::byLocalHeaders);
-  if (opening == Opening::failed)
-    return ArchiveResult{ArchiveOutcome::unreadable, reader.errorText()};
-  if (opening != Opening::archive) return ArchiveResult{};
-  step = readFirstMember(reader, first, failedFirst);
-  if (step == Step::end && failedFirst.empty()) return ArchiveResult{};
-  if (step == Step::member) {
-    if (!end.why.empty()) walk.messages.warn("listed by its local headers", hostPath, end.why);
-    return std::nullopt;
-  }
-  if (!end.fits) return ArchiveResult{ArchiveOutcome::unreadable, end.why};
-  // Where no member follows, the first header's failure is the archive's.
-  const std::string why = failedFirst.empty() ? reader.errorText() : failedFirst.front().why;
-  failedFirst.clear();
-  if (!reader.reopenByLocalHeaders()) return ArchiveResult{ArchiveOutcome::unreadable, why};
-  step = readFirstMember(reader, first, failedFirst);
-  if (step != Step::member) {
-    return ArchiveResult{ArchiveOutcome::unreadable,
-                         failedFirst.empty() ? reader.errorText() : failedFirst.front().why};
-  }
-  walk.messages.warn("listed by its local headers", hostPath,
-                     "its central directory cannot be read: " + why);
+// Opens the seekable archive and reads its first member, past the headers before it that
+// cannot be read (openSeekable); a ZIP read by its local headers is reported. What listing it
+// gives where there is no member to list.
+std::optional<ArchiveResult> openListed(Walk& walk, ArchiveSource& source, std::int64_t size,
+                                        ArchiveReader& reader, std::string_view hostPath,
+                                        MemberHeader& first, SeekableOpening& found) {
+  found = openSeekable(source, size, reader, first);
+  if (found.opening == Opening::failed) return ArchiveResult{ArchiveOutcome::unreadable, found.why};
+  if (found.opening != Opening::archive) return ArchiveResult{};
+  if (found.step != Step::member) return ArchiveResult{ArchiveOutcome::unreadable, found.why};
+  if (!found.byLocalHeaders.empty())
+    walk.messages.warn("listed by its local headers", hostPath, found.byLocalHeaders);
   return std::nullopt;
+}
+
+// Lists the seekable archive of `size` bytes as the folder `form`, `depth` levels deep: the
+// archive on disk, or one found on a disk image, whose image's run ends before its first row.
+ArchiveResult listSeekable(Walk& walk, ArchiveSource& source, std::int64_t size,
+                           std::string_view hostPath, std::string_view form, int depth) {
+  ArchiveReader reader(source, walk.budget);
+  MemberHeader first;
+  SeekableOpening found;
+  if (const std::optional<ArchiveResult> unlisted =
+          openListed(walk, source, size, reader, hostPath, first, found))
+    return *unlisted;
+  walk.runs.end();
+  ZipMemberStart starts(source);
+  Level level{reader, hostPath, form, depth, 0, {}, {}, {}, ArchiveFolders(form), {}};
+  level.starts = &starts;
+  listMembers(walk, level, first, found.step, found.failedFirst);
+  if (walk.tooLarge > kTooLargeNamed)
+    walk.messages.warn("left out", hostPath,
+                       std::to_string(walk.tooLarge - kTooLargeNamed) +
+                           " more member(s), each more than the 33,553,919 bytes that a listing "
+                           "row can hold");
+  if (walk.budget.spent())
+    walk.messages.warn("stopped listing", hostPath,
+                       "it and the archives inside it would decompress to more than " +
+                           std::to_string(walk.budget.limit()) + " bytes");
+  return {ArchiveOutcome::listed, {}};
 }
 
 }  // namespace
@@ -342,30 +316,18 @@ ArchiveResult listArchive(int descriptor, std::string_view hostPath, std::string
                           const ArchiveSettings& settings, HeadingRuns& runs,
                           ListMessages& messages) {
   DiskSource source(descriptor);
-  const std::uint64_t budget =
-      budgetForFile(source.fileSize(), settings.leastBudget, settings.budgetPerByte);
-  Walk walk{settings, runs, messages, DecompressionBudget(budget)};
-  ArchiveReader reader(source, walk.budget);
-  MemberHeader first;
-  Step step = Step::end;
-  std::vector<FailedHeader> failedFirst;
-  if (const std::optional<ArchiveResult> unlisted =
-          openOnDisk(walk, source, reader, hostPath, first, step, failedFirst))
-    return *unlisted;
-  ZipMemberStart starts(source);
-  Level level{reader, hostPath, archiveForm, 1, 0, {}, {}, {}, ArchiveFolders(archiveForm), {}};
-  level.starts = &starts;
-  listMembers(walk, level, first, step, failedFirst);
-  if (walk.tooLarge > kTooLargeNamed)
-    messages.warn("left out", hostPath,
-                  std::to_string(walk.tooLarge - kTooLargeNamed) +
-                      " more member(s), each more than the 33,553,919 bytes that a listing row "
-                      "can hold");
-  if (walk.budget.spent())
-    messages.warn("stopped listing", hostPath,
-                  "it and the archives inside it would decompress to more than " +
-                      std::to_string(budget) + " bytes");
-  return {ArchiveOutcome::listed, {}};
+  DecompressionBudget budget(
+      budgetForFile(source.fileSize(), settings.leastBudget, settings.budgetPerByte));
+  Walk walk{settings, runs, messages, budget};
+  return listSeekable(walk, source, source.fileSize(), hostPath, archiveForm, 1);
+}
+
+ArchiveResult listArchiveOnImage(ArchiveSource& source, std::int64_t size,
+                                 std::string_view hostPath, std::string_view archiveForm, int depth,
+                                 const ArchiveSettings& settings, DecompressionBudget& budget,
+                                 HeadingRuns& runs, ListMessages& messages) {
+  Walk walk{settings, runs, messages, budget};
+  return listSeekable(walk, source, size, hostPath, archiveForm, depth);
 }
 
 }  // namespace morvantic::list

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "list/archive_budget.h"
+#include "list/archive_source.h"
 #include "list/heading_runs.h"
 #include "list/list_messages.h"
 
@@ -14,8 +15,9 @@ namespace morvantic::list {
 // How many archives may lie one inside another: an archive at this depth is listed, one inside
 // it keeps its row.
 inline constexpr int kMostNestedArchives = 8;
-// How large a 7z or self-extracting archive inside another may be to be read: it is held in
-// memory, as it needs its end before its start (64 MiB).
+// How large an archive inside another may be to be held in memory (64 MiB): a 7z or a
+// self-extractor, which needs its end before its start, to be read at all; a ZIP, to be read
+// by its end record and central directory as on disk.
 inline constexpr std::size_t kMostHeldInMemory = std::size_t{64} << 20;
 
 struct ArchiveSettings {
@@ -52,5 +54,14 @@ struct ArchiveResult {
 ArchiveResult listArchive(int descriptor, std::string_view hostPath, std::string_view archiveForm,
                           const ArchiveSettings& settings, HeadingRuns& runs,
                           ListMessages& messages);
+
+// Lists the archive read seekably from the source of `size` bytes, a file found on a disk
+// image `depth` levels deep (one more than the image's), as listArchive lists the same file on
+// disk, charging the image's budget: the run open before it ends where its first member is
+// found. notArchive and unreadable as listArchive's, with nothing written.
+ArchiveResult listArchiveOnImage(ArchiveSource& source, std::int64_t size,
+                                 std::string_view hostPath, std::string_view archiveForm, int depth,
+                                 const ArchiveSettings& settings, DecompressionBudget& budget,
+                                 HeadingRuns& runs, ListMessages& messages);
 
 }  // namespace morvantic::list

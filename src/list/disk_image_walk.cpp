@@ -9,10 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "list/archive_sniffer.h"
 #include "list/disk_image_sniffer.h"
 #include "list/ext_inode.h"
 #include "list/fat_entry.h"
 #include "list/image_bytes.h"
+#include "list/image_file_source.h"
 #include "list/listing_lines.h"
 #include "list/row_date.h"
 #include "list/tsk_library.h"
@@ -161,6 +163,7 @@ class ImageWalk {
   void writeRow(const PendingFolder& folder, const std::string& path, std::string_view name,
                 std::int64_t size, const std::optional<RowDate>& date, const std::string& why);
   bool listedAsImage(TSK_FS_FILE* file, const std::string& path, const std::string& form);
+  bool listedAsArchive(TSK_FS_FILE* file, const std::string& path, const std::string& form);
   std::string messagePath(const std::string& path) const {
     std::string joined(place_.hostPath);
     if (path.empty()) return joined;
@@ -373,7 +376,9 @@ void ImageWalk::listEntry(TSK_FS_INFO* fs, const PendingFolder& folder, TSK_FS_F
     return;
   }
   // An image inside is one more folder level, named as its row would be.
-  if (settings_.openFound && listedAsImage(file, path, folder.form + '\\' + rowName)) return;
+  if (settings_.openFound && (listedAsImage(file, path, folder.form + '\\' + rowName) ||
+                              listedAsArchive(file, path, folder.form + '\\' + rowName)))
+    return;
   std::string why;
   const std::optional<RowDate> date = storedDate ? rowDateOfFile(meta->size, stored, why)
                                                  : rowDateOfFile(meta->size, meta->mtime, why);
@@ -442,6 +447,40 @@ bool ImageWalk::listedAsImage(TSK_FS_FILE* file, const std::string& path, const 
   if (result.outcome == ArchiveOutcome::unreadable)
     messages_.warn("listed as a file", where, result.why);
   return result.outcome == ArchiveOutcome::listed;
+}
+
+// What the file's first bytes say it is, read from the image before any reader is made, as a
+// member's are in an archive.
+Sniffed sniffFile(ImageFileSource& source) {
+  Sniffed sniffed = sniff(source.bytesAt(0, kSniffedBytes),
+                          source.size() <= static_cast<std::int64_t>(kSniffedBytes));
+  if (sniffed == Sniffed::needsMore)
+    sniffed = source.size() < static_cast<std::int64_t>(kDiscImageSniffed)
+                  ? Sniffed::noArchive
+                  : sniff(source.bytesAt(0, kDiscImageSniffed), true);
+  if (sniffed == Sniffed::program && !programCarriesArchive(source.bytesAt(0, kSelfExtractorScan)))
+    return Sniffed::noArchive;
+  return sniffed;
+}
+
+// Lists the file in place of its row where it is an archive, read seekably from the image as
+// the same file on disk is. False when it keeps its row.
+bool ImageWalk::listedAsArchive(TSK_FS_FILE* file, const std::string& path,
+                                const std::string& form) {
+  // A file larger than the image around it is a damaged image's, and no archive to read.
+  if (file->meta->size > file->fs_info->img_info->size || budget_.spent()) return false;
+  ImageFileSource source(file);
+  if (sniffFile(source) == Sniffed::noArchive) return false;
+  const std::string where = messagePath(path);
+  if (place_.depth >= settings_.mostNested) {
+    messages_.warn("listed as a file", where,
+                   "archives and images inside others are opened " +
+                       std::to_string(settings_.mostNested) + " levels deep, no deeper");
+    return false;
+  }
+  return listArchiveOnImage(source, source.size(), where, form, place_.depth + 1, settings_,
+                            budget_, runs_, messages_)
+             .outcome == ArchiveOutcome::listed;
 }
 
 }  // namespace

@@ -31,8 +31,9 @@ struct ImagePlace {
 // row name rule and the time in local time. With the settings' openFound, a raw image inside is
 // read into memory (the settings' mostHeldInMemory at most, 64 MiB: floppies and small hard
 // disks; charged to the budget) and listed in place of
-// its row. notArchive when no file system can be opened; unreadable with the reason when one could
-// be opened but nothing of it read.
+// its row, and so is an archive, read seekably from the image (listArchiveOnImage). notArchive when
+// no file system can be opened; unreadable with the reason when one could be opened but nothing of
+// it read.
 ArchiveResult listOpenedImage(OpenedImage& image, ImageKind kind, const ImagePlace& place,
                               const ArchiveSettings& settings, DecompressionBudget& budget,
                               HeadingRuns& runs, ListMessages& messages);

@@ -28,10 +28,9 @@ class DiskSource : public ArchiveSource {
   // The file's length when it was opened.
   std::int64_t fileSize() const { return fileSize_; }
 
-  // Up to `length` bytes at the offset (fewer where the file ends or cannot be read), through
-  // a block of their own, so that looking at members' first bytes beside a reader neither
-  // moves its position nor costs a system call for each member.
-  std::string_view bytesAt(std::int64_t offset, std::size_t length);
+  // Through a block of their own, so that looking at members' first bytes beside a reader
+  // costs no system call for each member.
+  std::string_view bytesAt(std::int64_t offset, std::size_t length) override;
 
  private:
   int descriptor_;

@@ -13,7 +13,7 @@
 
 namespace morvantic::list {
 
-// Whether the first bytes of the outer ZIP's current member, read from the ZIP on disk beside
+// Whether the first bytes of the outer ZIP's current member, read from the seekable ZIP beside
 // libarchive (cannotBeArchive's reading), may be a disk image's; true where they cannot be read
 // so, for the member's stream to tell.
 bool memberMayBeImage(const ArchiveReader& outer, ZipMemberStart& starts);

@@ -19,6 +19,7 @@ MemberStream::MemberStream(ArchiveReader& outer, DecompressionBudget& budget,
                            std::int64_t memberSize)
     : outer_(outer),
       budget_(budget),
+      memberSize_(memberSize),
       firstReadCost_(memberSize < 0 ? kFirstReadCost
                                     : std::min<std::uint64_t>(
                                           static_cast<std::uint64_t>(memberSize), kFirstReadCost)) {
@@ -53,6 +54,10 @@ std::string_view MemberStream::peek(std::size_t least) {
 }
 
 std::optional<std::string> MemberStream::takeWhole(std::size_t most) {
+  // Room for the whole member at once, where the table's size says it fits: grown step by step,
+  // the bytes would take up to twice their size.
+  if (memberSize_ >= 0 && static_cast<std::uint64_t>(memberSize_) <= most)
+    peeked_.reserve(static_cast<std::size_t>(memberSize_) + 1);
   peek(most + 1);
   if (failed() || !ended_ || peeked_.size() > most || replayed_ > 0) return std::nullopt;
   return std::exchange(peeked_, {});
@@ -93,6 +98,11 @@ std::int64_t MemberInMemory::seek(std::int64_t offset, int whence) {
                      offset, whence);
   if (position >= 0) position_ = static_cast<std::size_t>(position);
   return position;
+}
+
+std::string_view MemberInMemory::bytesAt(std::int64_t offset, std::size_t length) {
+  if (offset < 0 || static_cast<std::uint64_t>(offset) >= bytes_.size()) return {};
+  return std::string_view(bytes_).substr(static_cast<std::size_t>(offset), length);
 }
 
 bool MemberInMemory::rewind() {

@@ -48,13 +48,15 @@ class MemberStream : public ArchiveSource {
   std::unique_ptr<char[]> block_;  // made on the first read past the peeked bytes
   std::string peeked_;             // the first bytes, as peek read them
   std::size_t replayed_ = 0;       // how many of them a reader has been given
+  std::int64_t memberSize_;        // as the outer table gives it, or -1
   std::uint64_t firstReadCost_;    // charged on the first read, then 0
   bool ended_ = false;
   std::string error_;
 };
 
 // A member held in memory whole (taken from a MemberStream, and so charged), read seekably
-// like a file on disk: for the formats that need an archive's end before its start.
+// like a file on disk: for the formats that need an archive's end before its start, and for a
+// ZIP, whose end record and central directory are read as on disk.
 class MemberInMemory : public ArchiveSource {
  public:
   // Holds the bytes, read from their start.
@@ -68,8 +70,10 @@ class MemberInMemory : public ArchiveSource {
   std::int64_t skip(std::int64_t request) override;
   std::int64_t seek(std::int64_t offset, int whence) override;
   bool rewind() override;
+  std::string_view bytesAt(std::int64_t offset, std::size_t length) override;
   bool failed() const override { return false; }
   std::string errorText() const override { return "it cannot be read"; }
+  std::int64_t size() const { return static_cast<std::int64_t>(bytes_.size()); }
 
  private:
   std::string bytes_;

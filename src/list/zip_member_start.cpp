@@ -26,13 +26,13 @@ std::optional<std::string_view> ZipMemberStart::firstBytes(const ZipTableEntry& 
                                                            std::size_t length) {
   if (entry.encrypted || (entry.method != kStored && entry.method != kDeflated)) return {};
   const std::string_view header =
-      disk_.bytesAt(static_cast<std::int64_t>(entry.localHeader), kLocalHeaderSize);
+      zip_.bytesAt(static_cast<std::int64_t>(entry.localHeader), kLocalHeaderSize);
   if (header.size() < kLocalHeaderSize || header.substr(0, 4) != kLocalHeader) return {};
   const auto data = static_cast<std::int64_t>(entry.localHeader + kLocalHeaderSize +
                                               zipField(header, 26, 2) + zipField(header, 28, 2));
   const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(length, entry.size));
   if (entry.method == kDeflated) return inflated(data, entry, wanted);
-  const std::string_view stored = disk_.bytesAt(data, wanted);
+  const std::string_view stored = zip_.bytesAt(data, wanted);
   if (stored.size() < wanted) return {};
   return stored;
 }
@@ -51,9 +51,9 @@ std::optional<std::string_view> ZipMemberStart::inflated(std::int64_t data,
   stream_.avail_out = static_cast<uInt>(wanted);
   std::uint64_t consumed = 0;
   while (stream_.avail_out > 0 && consumed < entry.compressedSize) {
-    const std::string_view input = disk_.bytesAt(data + static_cast<std::int64_t>(consumed),
-                                                 static_cast<std::size_t>(std::min<std::uint64_t>(
-                                                     kInputStep, entry.compressedSize - consumed)));
+    const std::string_view input = zip_.bytesAt(data + static_cast<std::int64_t>(consumed),
+                                                static_cast<std::size_t>(std::min<std::uint64_t>(
+                                                    kInputStep, entry.compressedSize - consumed)));
     if (input.empty()) return {};
     stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
     stream_.avail_in = static_cast<uInt>(input.size());

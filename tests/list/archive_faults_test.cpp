@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "list/archive_walk_harness.h"
+#include "list/zip_writer.h"
 
 namespace morvantic::list {
 namespace {
@@ -120,16 +121,20 @@ namespace morvantic::list {
 namespace {
 
 TEST(ArchiveFaults, ALibarchiveWarningIsTheListersWarningNamingTheArchive) {
-  // Read as a stream, a member whose size follows its data is read through, and its check sum
-  // (in the data descriptor after it) is compared: here it does not match.
+  // Read as a stream (a ZIP larger than what is held in memory), a member whose size follows
+  // its data is read through, and its check sum (in the data descriptor after it) is compared:
+  // here it does not match.
   std::vector<FixtureMember> members = {{"GAME.EXE", 5000, utc(1993, 3, 3)}};
   members[0].sizeInTable = false;
   std::string inner = writeArchive(FixtureFormat::zip, members);
   const std::size_t descriptor = inner.find("PK\x07\x08");
   ASSERT_NE(descriptor, std::string::npos);
   inner[descriptor + 4] = static_cast<char>(inner[descriptor + 4] ^ 0x01);
+  ArchiveSettings streamed = openingNested();
+  streamed.mostHeldInMemory = inner.size() - 1;
   const WalkRun run = listBytes(
-      writeArchive(FixtureFormat::tarGz, {memberHolding("IN.ZIP", inner, utc(1993, 3, 3))}));
+      writeArchive(FixtureFormat::tarGz, {memberHolding("IN.ZIP", inner, utc(1993, 3, 3))}),
+      streamed);
   EXPECT_NE(run.listing.find("\r\nGAME.EXE          5000 03-03-93  12:00p\r\n"), std::string::npos)
       << run.listing;
   // libarchive 3.6 warns at the end of the data, 3.7 fails the read that reaches it: a
@@ -139,6 +144,28 @@ TEST(ArchiveFaults, ALibarchiveWarningIsTheListersWarningNamingTheArchive) {
       run.messages.rfind("morvantic-list: cannot read '/d/A.ZIP/IN.ZIP/GAME.EXE': ", 0) == 0;
   EXPECT_TRUE(warned) << run.messages;
   EXPECT_NE(run.messages.find("CRC"), std::string::npos) << run.messages;
+}
+
+TEST(ArchiveFaults, AMemberWhoseCheckSumDoesNotMatchIsReadToItsEnd) {
+  // The warning comes with the data's last block: a ZIP inside, held in memory, keeps its end
+  // record and its central directory, and every member of it is listed.
+  const std::string inner =
+      storedZip({{"SETUP.EXE", std::string(3000, 's')}, {"GAME.DAT", std::string(2000, 'g')}});
+  std::string outer = storedZip({{"README.TXT", "text"}, {"INNER.ZIP", inner}});
+  const std::size_t data = outer.find("SETUP.EXE") + 100;
+  outer[data] = static_cast<char>(outer[data] ^ 0x01);
+  const WalkRun run = listBytes(outer);
+  EXPECT_EQ(headingsAndRows(run.listing), (std::vector<std::string>{
+                                              "Directory of C:\\D\\A.ZIP",
+                                              "README.TXT           4 08-24-95   9:30a",
+                                              "Directory of C:\\D\\A.ZIP\\INNER.ZIP",
+                                              "SETUP.EXE         3000 08-24-95   9:30a",
+                                              "GAME.DAT          2000 08-24-95   9:30a",
+                                          }));
+  EXPECT_EQ(run.messages.rfind("morvantic-list: read with a warning '/d/A.ZIP': ZIP bad CRC", 0),
+            0u)
+      << run.messages;
+  EXPECT_EQ(run.messages.find('\n'), run.messages.size() - 1) << run.messages;
 }
 
 }  // namespace

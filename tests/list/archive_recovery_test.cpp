@@ -93,9 +93,11 @@ struct RecoveryCase {
   const char* what;
   std::string bytes;
   Rows rowsOnDisk;
-  Warnings listed;        // on disk
-  Warnings opened;        // on disk, with -a
-  Rows rowsNested;        // inside a tar.gz, with -a; empty: not tried there
+  Warnings listed;  // on disk
+  Warnings opened;  // on disk, with -a
+  // Inside a tar.gz, with -a, read as a stream (a ZIP too large to be held in memory, which is
+  // read as on disk); empty: not tried there.
+  Rows rowsNested;
   Warnings openedNested;  // the same
   ArchiveOutcome outcome = ArchiveOutcome::listed;
 };
@@ -133,7 +135,7 @@ std::vector<RecoveryCase> recoveryCases() {
        kBoth,
        {"not looked into '@': 1 encrypted member(s)"}},
       // On disk a stored member's first bytes come from the ZIP itself: its CRC is not looked
-      // at. Inside an archive libarchive reads it: 3.6 warns at its end, 3.7 fails the read.
+      // at. Read as a stream, libarchive reads it: 3.6 warns at its end, 3.7 fails the read.
       {"ZIP bad CRC",
        zipWithSecond(zipFirstWith(0, 0x12345678)),
        kBoth,
@@ -272,10 +274,18 @@ TEST(ArchiveRecovery, AFirstMemberThatFailsCostsOnlyItself) {
       EXPECT_EQ(listed.why.find("Unrecognized"), std::string::npos) << listed.why;
     }
     if (test.rowsNested.empty()) continue;
-    const WalkRun nested = listBytes(
-        writeArchive(FixtureFormat::tarGz, {memberHolding("IN.ARC", test.bytes, kNewYear)}));
-    EXPECT_EQ(rowsOf(nested), test.rowsNested) << nested.listing;
-    expectWarnings(nested, test.openedNested, "/d/A.ZIP/IN.ARC");
+    const std::string inTar =
+        writeArchive(FixtureFormat::tarGz, {memberHolding("IN.ARC", test.bytes, kNewYear)});
+    ArchiveSettings streaming = openingNested();
+    streaming.mostHeldInMemory = 16;
+    const WalkRun streamed = listBytes(inTar, streaming);
+    EXPECT_EQ(rowsOf(streamed), test.rowsNested) << streamed.listing;
+    expectWarnings(streamed, test.openedNested, "/d/A.ZIP/IN.ARC");
+    // A ZIP that can be held in memory is read there as on disk.
+    const bool held = test.bytes.rfind("PK\x03\x04", 0) == 0;
+    const WalkRun nested = listBytes(inTar);
+    EXPECT_EQ(rowsOf(nested), held ? test.rowsOnDisk : test.rowsNested) << nested.listing;
+    expectWarnings(nested, held ? test.opened : test.openedNested, "/d/A.ZIP/IN.ARC");
   }
 }
 

@@ -114,4 +114,29 @@ inline std::vector<std::string> headingsAndRows(const std::string& listing) {
   return kept;
 }
 
+// The text with each `part` left out.
+inline std::string withoutPart(std::string text, const std::string& part) {
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at))
+    text.erase(at, part.size());
+  return text;
+}
+
+// A row's name column, for rowsBelow.
+inline constexpr std::size_t kNameWidth = 12;
+
+// The rows of the listing (their first `width` bytes) with the heading each stands under, the
+// heading's start `prefix` cut off, so that listings of one archive in different places compare.
+inline std::vector<std::string> rowsBelow(const std::string& listing, const std::string& prefix,
+                                          std::size_t width = std::string::npos) {
+  std::vector<std::string> rows;
+  std::string heading;
+  for (const std::string& line : headingsAndRows(listing)) {
+    if (line.rfind("Directory of ", 0) == 0)
+      heading = line.substr(std::string("Directory of ").size() + prefix.size());
+    else
+      rows.push_back(heading + " | " + line.substr(0, width));
+  }
+  return rows;
+}
+
 }  // namespace morvantic::list

@@ -7,9 +7,14 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "analysis/gif_filter.h"
 #include "list/archive_walk_harness.h"
+#include "list/disk_image_fixtures.h"
+#include "list/lister_harness.h"
+#include "list/zip_writer.h"
 #include "support/host_tools.h"
 #include "support/temp_folder.h"
 
@@ -120,8 +125,10 @@ TEST(ArchiveWalk, NamesAreReadByTheirFlagAndHostSoThatRowsHoldTheirCodePage437By
   const struct {
     const char* what;
     std::string bytes;
-    const char* row;        // read seekably, from the central directory
-    const char* streamRow;  // read as a stream inside another archive, where no host is known
+    const char* row;  // read seekably, from the central directory, on disk or held in memory
+    // Read as a stream, a ZIP too large to be held in memory, where no host is known; null
+    // where libarchive gives no name.
+    const char* streamRow;
   } cases[] = {
       {"flagged UTF-8", zipNamed("caf\xc3\xa9.txt", "caf\xc3\xa9.txt", true, kUnix), "CAF\x90.TXT",
        "CAF\x90.TXT"},
@@ -136,18 +143,100 @@ TEST(ArchiveWalk, NamesAreReadByTheirFlagAndHostSoThatRowsHoldTheirCodePage437By
       {"unflagged code page 437 from Unix", zipNamed("cafe.txt", "caf\x82.txt", false, kUnix),
        "CAF\x90.TXT", "CAF\x90.TXT"},
   };
+  ArchiveSettings streaming = openingNested();
+  streaming.mostHeldInMemory = 64;
   for (const auto& c : cases) {
-    const WalkRun run = listBytes(c.bytes);
-    EXPECT_NE(run.listing.find("\r\n" + rowStart(c.row, 1) + " "), std::string::npos)
-        << c.what << "\n"
-        << run.listing;
-    EXPECT_EQ(run.messages, "") << c.what;
-    if (c.streamRow == nullptr) continue;
-    const WalkRun nested = listBytes(
-        writeArchive(FixtureFormat::tarGz, {memberHolding("IN.ZIP", c.bytes, utc(1991, 1, 1))}));
-    EXPECT_NE(nested.listing.find("\r\n" + rowStart(c.streamRow, 1) + " "), std::string::npos)
-        << c.what << "\n"
-        << nested.listing;
+    const std::string nested =
+        writeArchive(FixtureFormat::tarGz, {memberHolding("IN.ZIP", c.bytes, utc(1991, 1, 1))});
+    for (const WalkRun& run : {listBytes(c.bytes), listBytes(nested)}) {
+      EXPECT_NE(run.listing.find("\r\n" + rowStart(c.row, 1) + " "), std::string::npos)
+          << c.what << "\n"
+          << run.listing;
+      EXPECT_EQ(run.messages, "") << c.what;
+    }
+    const WalkRun streamed = listBytes(nested, streaming);
+    if (c.streamRow != nullptr)
+      EXPECT_NE(streamed.listing.find("\r\n" + rowStart(c.streamRow, 1) + " "), std::string::npos)
+          << c.what << "\n"
+          << streamed.listing;
+    else
+      EXPECT_NE(streamed.messages.find("left out '/d/A.ZIP/IN.ZIP/"), std::string::npos)
+          << c.what << "\n"
+          << streamed.messages;
+  }
+}
+
+// A ZIP written byte by byte: a code page name wrongly flagged as UTF-8, a Unix tool's UTF-8
+// name without the flag, and code page names without it from a host of code page names, one of
+// them bytes that would be UTF-8 too.
+std::string zipOfEveryNaming() {
+  return storedZipOf({{"CAF\x82.GIF", "picture", true, 0},
+                      {"caf\xc3\xa9.txt", "menu", false, 3},
+                      {"NA\x8bVE.TXT", "text", false, 0},
+                      {"R\xc3\xa9SUM\xc3\xa9.DOC", "letter", false, 0}});
+}
+
+TEST(ArchiveWalk, AZipGivesTheSameRowsOnDiskInsideAnotherArchiveAndOnADiscImage) {
+  const std::string zip = zipOfEveryNaming();
+  const std::vector<std::string> rows = {
+      " | " + rowStart("CAF\x90.GIF", 7) + " 08-24-95   9:30a",
+      " | " + rowStart("CAF\x90.TXT", 4) + " 08-24-95   9:30a",
+      " | " + rowStart("NA\x8bVE.TXT", 4) + " 08-24-95   9:30a",
+      " | " + rowStart("R\xc3\xa9SUM\xc3\xa9.DOC", 6) + " 08-24-95   9:30a",
+  };
+  const std::time_t day = utc(1995, 8, 24);
+  const struct {
+    const char* where;
+    std::string bytes;
+    const char* heading;
+  } places[] = {
+      {"on disk", zip, "C:\\D\\A.ZIP"},
+      {"in a ZIP", writeArchive(FixtureFormat::zip, {memberHolding("IN.ZIP", zip, day)}),
+       "C:\\D\\A.ZIP\\IN.ZIP"},
+      {"in a tar", writeArchive(FixtureFormat::tarGz, {memberHolding("IN.ZIP", zip, day)}),
+       "C:\\D\\A.ZIP\\IN.ZIP"},
+      {"on a disc image",
+       writeArchive(FixtureFormat::iso9660, {memberHolding("FILES/IN.ZIP", zip, day)}),
+       "C:\\D\\A.ZIP\\FILES\\IN.ZIP"},
+  };
+  for (const auto& place : places) {
+    const WalkRun run = listBytes(place.bytes);
+    EXPECT_EQ(rowsBelow(run.listing, place.heading), rows) << place.where << "\n" << run.listing;
+    EXPECT_EQ(run.messages, "") << place.where;
+    // The GIF question finds the picture by its type.
+    const std::size_t gif = run.listing.find("CAF\x90.GIF");
+    EXPECT_TRUE(gif != std::string::npos &&
+                containsGifMark(std::string_view(run.listing).substr(gif, 39)))
+        << place.where;
+  }
+}
+
+TEST(ArchiveWalk, AZipOnAFloppyImageIsListedAsTheSameFileInAFolder) {
+  if (const std::optional<std::string> missing = missingTool({"mkfs.fat", "mcopy"}))
+    GTEST_SKIP() << *missing << " is not installed";
+  const std::string zip = zipOfEveryNaming();
+  const struct {
+    const char* what;
+    std::string bytes;
+    int status;
+  } cases[] = {
+      {"whole", zip, 0},
+      // Without its end record: read by its local headers, with a warning.
+      {"cut short", zip.substr(0, zip.size() - 10), 1},
+  };
+  for (const auto& c : cases) {
+    TempFolder scratch;
+    std::ofstream(scratch.at("IN.ZIP"), std::ios::binary) << c.bytes;
+    ASSERT_TRUE(runImageTool({"mkfs.fat", "-C", "FLOPPY.IMG", "1440"}, scratch.path()));
+    ASSERT_TRUE(runImageTool({"mcopy", "-i", "FLOPPY.IMG", "IN.ZIP", "::/IN.ZIP"}, scratch.path()));
+    const ListerRun inFolder = runListerBinary({"-a", scratch.at("IN.ZIP")}, scratch.path());
+    const ListerRun onImage = runListerBinary({"-a", scratch.at("FLOPPY.IMG")}, scratch.path());
+    EXPECT_EQ(inFolder.status, c.status) << c.what << ": " << inFolder.err;
+    EXPECT_NE(inFolder.out.find(rowStart("CAF\x90.GIF", 7)), std::string::npos) << c.what << "\n"
+                                                                                << inFolder.out;
+    EXPECT_EQ(withoutPart(onImage.out, "\\FLOPPY.IMG"), inFolder.out) << c.what;
+    EXPECT_EQ(withoutPart(onImage.err, "/FLOPPY.IMG"), inFolder.err) << c.what;
+    EXPECT_EQ(onImage.status, inFolder.status) << c.what;
   }
 }
 

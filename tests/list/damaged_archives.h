@@ -47,8 +47,10 @@ struct RawZipMember {
   std::int64_t size = -1;                           // the uncompressed size; -1: that of `data`
   std::optional<std::uint32_t> crc = std::nullopt;  // both headers' CRC; the data's by default
   std::optional<std::uint32_t> localCrc =
-      std::nullopt;                // the local header's alone, where it differs
-  std::uint32_t mode = 0100644;    // a Unix mode, in the central directory
+      std::nullopt;              // the local header's alone, where it differs
+  std::uint32_t mode = 0100644;  // a Unix mode, in the central directory
+  std::uint8_t host = 3;         // of "version made by": 3 Unix, 0 a host of code page names
+  std::uint32_t dosTime = kDosNoonOf1993;
   bool brokenLocalHeader = false;  // its local header's signature is no signature
 };
 
@@ -64,7 +66,7 @@ inline std::string rawZip(const std::vector<RawZipMember>& members) {
       putLittle(to, 20, 2);  // version needed
       putLittle(to, member.flags, 2);
       putLittle(to, member.method, 2);
-      putLittle(to, kDosNoonOf1993, 4);
+      putLittle(to, member.dosTime, 4);
       putLittle(to, headerCrc, 4);
       putLittle(to, member.data.size(), 4);
       putLittle(to, size, 4);
@@ -75,7 +77,7 @@ inline std::string rawZip(const std::vector<RawZipMember>& members) {
     common(out, member.localCrc.value_or(crc));
     out += member.name + member.data;
     directory += std::string("PK\x01\x02", 4);
-    putLittle(directory, 0x031e, 2);  // made by a Unix host, version 3.0
+    putLittle(directory, (std::uint32_t{member.host} << 8) | 0x1e, 2);  // made by, version 3.0
     common(directory, crc);
     putLittle(directory, 0, 2 + 2 + 2);  // comment, disk, internal attributes
     putLittle(directory, std::uint64_t{member.mode} << 16, 4);

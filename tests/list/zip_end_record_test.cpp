@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "list/archive_walk_harness.h"
 #include "list/disk_source.h"
+#include "list/zip_writer.h"
 
 namespace morvantic::list {
 namespace {
@@ -22,70 +21,6 @@ const std::time_t kDay = utc(1995, 8, 24, 9, 30);
 std::string noise(std::size_t size, unsigned seed) {
   std::string bytes(size, '\0');
   for (char& c : bytes) c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
-  return bytes;
-}
-
-void appendField(std::string& bytes, std::uint32_t value, int length) {
-  for (int i = 0; i < length; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// A ZIP of the members stored as they are, with their sizes in their local headers, written
-// here: libarchive's writer leaves the sizes out of the local headers from 3.7 on, and a stored
-// member without them cannot be read by its local headers alone.
-std::string storedZip(const std::vector<std::pair<std::string, std::string>>& members) {
-  constexpr std::uint32_t kTime = (9 << 11) | (30 << 5);
-  constexpr std::uint32_t kDate = ((1995 - 1980) << 9) | (8 << 5) | 24;
-  std::string bytes;
-  std::string directory;
-  for (const auto& [name, data] : members) {
-    const auto crc = static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-    const auto size = static_cast<std::uint32_t>(data.size());
-    const auto offset = static_cast<std::uint32_t>(bytes.size());
-    bytes += "PK\x03\x04";
-    for (const auto& [value, length] : {std::pair{20u, 2},
-                                        {0u, 2},
-                                        {0u, 2},
-                                        {kTime, 2},
-                                        {kDate, 2},
-                                        {crc, 4},
-                                        {size, 4},
-                                        {size, 4},
-                                        {static_cast<std::uint32_t>(name.size()), 2},
-                                        {0u, 2}})
-      appendField(bytes, value, length);
-    bytes += name + data;
-    directory += "PK\x01\x02";
-    for (const auto& [value, length] : {std::pair{(3u << 8) | 20u, 2},
-                                        {20u, 2},
-                                        {0u, 2},
-                                        {0u, 2},
-                                        {kTime, 2},
-                                        {kDate, 2},
-                                        {crc, 4},
-                                        {size, 4},
-                                        {size, 4},
-                                        {static_cast<std::uint32_t>(name.size()), 2},
-                                        {0u, 2},
-                                        {0u, 2},
-                                        {0u, 2},
-                                        {0u, 2},
-                                        {0u, 4},
-                                        {offset, 4}})
-      appendField(directory, value, length);
-    directory += name;
-  }
-  const auto count = static_cast<std::uint32_t>(members.size());
-  const auto directoryOffset = static_cast<std::uint32_t>(bytes.size());
-  bytes += directory + "PK\x05\x06";
-  for (const auto& [value, length] : {std::pair{0u, 2},
-                                      {0u, 2},
-                                      {count, 2},
-                                      {count, 2},
-                                      {static_cast<std::uint32_t>(directory.size()), 4},
-                                      {directoryOffset, 4},
-                                      {0u, 2}})
-    appendField(bytes, value, length);
   return bytes;
 }
 
@@ -106,42 +41,30 @@ ZipEndCheck checked(const std::string& bytes) {
   return check;
 }
 
-// The rows of the listing with the heading each stands under, the heading's start `prefix`
-// cut off, so that listings of one archive in different places compare.
-std::vector<std::string> rowsBelow(const std::string& listing, const std::string& prefix) {
-  std::vector<std::string> rows;
-  std::string heading;
-  for (const std::string& line : headingsAndRows(listing)) {
-    if (line.rfind("Directory of ", 0) == 0)
-      heading = line.substr(std::string("Directory of ").size() + prefix.size());
-    else
-      rows.push_back(heading + " | " + line.substr(0, 12));
-  }
-  return rows;
-}
-
 TEST(ZipEndRecord, AZipCutShortIsNeverListedAsTheZipItHoldsAndListsAlikeOnDiskAndInAnImage) {
   const std::string whole = zipHoldingAStoredZip();
   const std::set<std::string> outerRows = {" | README.TXT  ", " | INNER.ZIP   ", " | LAST.TXT    "};
   for (std::size_t cut = 200; cut < whole.size(); cut += 173) {
     const std::string bytes = whole.substr(0, cut);
     const WalkRun plain = listBytes(bytes, openingNested(false));
-    for (const std::string& row : rowsBelow(plain.listing, "C:\\D\\A.ZIP"))
+    for (const std::string& row : rowsBelow(plain.listing, "C:\\D\\A.ZIP", kNameWidth))
       EXPECT_EQ(outerRows.count(row), 1u) << "cut at " << cut << ": " << row;
     EXPECT_NE(plain.messages, "") << "cut at " << cut;
-    // Inside an image, the same file is read as a stream, by its local headers.
+    // Inside an image, the same file is held in memory and read as it is on disk.
     const WalkRun onDisk = listBytes(bytes);
     const WalkRun inImage =
         listBytes(writeArchive(FixtureFormat::iso9660, {memberHolding("CUT.ZIP", bytes, kDay)}));
-    EXPECT_EQ(rowsBelow(onDisk.listing, "C:\\D\\A.ZIP"),
-              rowsBelow(inImage.listing, "C:\\D\\A.ZIP\\CUT.ZIP"))
+    EXPECT_EQ(rowsBelow(onDisk.listing, "C:\\D\\A.ZIP", kNameWidth),
+              rowsBelow(inImage.listing, "C:\\D\\A.ZIP\\CUT.ZIP", kNameWidth))
         << "cut at " << cut << "\n"
         << onDisk.listing << inImage.listing;
+    // And with the same warnings, naming the ZIP where it lies.
+    EXPECT_EQ(withoutPart(inImage.messages, "/CUT.ZIP"), onDisk.messages) << "cut at " << cut;
   }
   EXPECT_TRUE(checked(whole).fits);
   const WalkRun run = listBytes(whole, openingNested(false));
   EXPECT_EQ(run.messages, "");
-  EXPECT_EQ(rowsBelow(run.listing, "C:\\D\\A.ZIP").size(), 3u);
+  EXPECT_EQ(rowsBelow(run.listing, "C:\\D\\A.ZIP", kNameWidth).size(), 3u);
 }
 
 // The end record's fields: the members on this disk at 8, in all at 10, the directory's size
@@ -182,11 +105,21 @@ TEST(ZipEndRecord, ADamagedEndRecordIsReportedAndTheMembersListedByTheirLocalHea
     EXPECT_EQ(checked(c.bytes).why, c.why) << c.what;
     const WalkRun run = listBytes(c.bytes, openingNested(false));
     EXPECT_EQ(run.outcome, ArchiveOutcome::listed) << c.what << ": " << run.why;
-    EXPECT_EQ(rowsBelow(run.listing, "C:\\D\\A.ZIP").size(), 3u) << c.what << "\n" << run.listing;
+    EXPECT_EQ(rowsBelow(run.listing, "C:\\D\\A.ZIP", kNameWidth).size(), 3u) << c.what << "\n"
+                                                                             << run.listing;
     EXPECT_EQ(
         run.messages,
         std::string("morvantic-list: listed by its local headers '/d/A.ZIP': ") + c.why + "\n")
         << c.what;
+    // Inside a tar, listed as on disk (with -a, both), with the warnings that name it there.
+    const WalkRun onDisk = listBytes(c.bytes);
+    const WalkRun nested =
+        listBytes(writeArchive(FixtureFormat::tarGz, {memberHolding("IN.ZIP", c.bytes, kDay)}));
+    EXPECT_EQ(rowsBelow(nested.listing, "C:\\D\\A.ZIP\\IN.ZIP", kNameWidth),
+              rowsBelow(onDisk.listing, "C:\\D\\A.ZIP", kNameWidth))
+        << c.what << "\n"
+        << nested.listing;
+    EXPECT_EQ(withoutPart(nested.messages, "/IN.ZIP"), onDisk.messages) << c.what;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "list/archive_fixtures.h"
+#include "list/disk_source.h"
 #include "list/zip_end_record.h"
 #include "list/zip_table.h"
 
