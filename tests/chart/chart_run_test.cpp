@@ -7,6 +7,7 @@
 
 #include "chart/chart_harness.h"
 #include "chart/chart_options.h"
+#include "support/failing_output.h"
 #include "support/program_binary.h"
 #include "support/temp_folder.h"
 
@@ -132,26 +133,8 @@ TEST(ChartRun, AFailingWriteIsStatus1) {
 
 TEST(ChartRun, HelpAndVersionSayWhenTheirOutputFails) {
   TempFolder scratch;
-  const struct {
-    const char* option;
-    const char* output;
-    const char* error;
-  } cases[] = {
-      {"--help", "/dev/full",
-       "morvantic-chart: cannot write the help to standard output: No space left on device\n"},
-      {"--version", "/dev/full",
-       "morvantic-chart: cannot write the version to standard output: No space left on device\n"},
-      {"--help", kClosedOutput,
-       "morvantic-chart: cannot write the help to standard output: Bad file descriptor\n"},
-      {"--vers", kClosedOutput,
-       "morvantic-chart: cannot write the version to standard output: Bad file descriptor\n"},
-  };
-  for (const auto& c : cases) {
-    const BinaryRun run =
-        runProgramBinary(MORVANTIC_CHART_BINARY, {c.option}, scratch.path(), false, c.output);
-    EXPECT_EQ(run.status, 1) << c.option << " " << c.output;
-    EXPECT_EQ(run.err, c.error) << c.option << " " << c.output;
-  }
+  expectHelpAndVersionSayWhenTheirOutputFails(MORVANTIC_CHART_BINARY, "morvantic-chart",
+                                              scratch.path());
 }
 
 // An option or a report name that holds control characters cannot act on the terminal that

@@ -13,6 +13,7 @@
 #include "list/lister_harness.h"
 #include "platform/files/file_names.h"
 #include "platform/files/host_names.h"
+#include "support/failing_output.h"
 #include "support/failure_code.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -364,26 +365,8 @@ TEST(ListerRun, MessagesQuoteNamesWithTheirControlBytesEscaped) {
 
 TEST(ListerRun, HelpAndVersionSayWhenTheirOutputFails) {
   TempFolder scratch;
-  const struct {
-    const char* option;
-    const char* output;
-    const char* error;
-  } cases[] = {
-      {"--help", "/dev/full",
-       "morvantic-list: cannot write the help to standard output: No space left on device\n"},
-      {"--version", "/dev/full",
-       "morvantic-list: cannot write the version to standard output: No space left on "
-       "device\n"},
-      {"--help", kClosedOutput,
-       "morvantic-list: cannot write the help to standard output: Bad file descriptor\n"},
-      {"--version", kClosedOutput,
-       "morvantic-list: cannot write the version to standard output: Bad file descriptor\n"},
-  };
-  for (const auto& c : cases) {
-    const ListerRun run = runListerBinary({c.option}, scratch.path(), false, c.output);
-    EXPECT_EQ(run.status, 1) << c.option << " " << c.output;
-    EXPECT_EQ(run.err, c.error) << c.option << " " << c.output;
-  }
+  expectHelpAndVersionSayWhenTheirOutputFails(MORVANTIC_LIST_BINARY, "morvantic-list",
+                                              scratch.path());
 }
 
 }  // namespace
