@@ -61,7 +61,7 @@ void RecordSender::rowed(std::string_view name, std::int64_t size, const RowDate
 void RecordSender::ended() {
   if (skipped()) return;
   buffer_ += kEnded;
-  flush();
+  flushUnlessHeld();
 }
 
 void RecordSender::warned(std::string_view what, std::string_view hostPath, std::string_view why) {
@@ -70,7 +70,7 @@ void RecordSender::warned(std::string_view what, std::string_view hostPath, std:
   appendText(buffer_, what);
   appendText(buffer_, hostPath);
   appendText(buffer_, why);
-  flush();
+  flushUnlessHeld();
 }
 
 void RecordSender::finished(const ArchiveResult& result, const ReaderUse& use) {
@@ -79,12 +79,22 @@ void RecordSender::finished(const ArchiveResult& result, const ReaderUse& use) {
   appendText(buffer_, result.why);
   appendNumber(buffer_, use.peakKilobytes);
   appendNumber(buffer_, use.processorMicroseconds);
-  flush();
+  if (!holding_) {
+    flush();
+    return;
+  }
+  if (heldSince_ < 0) heldSince_ = use.processorMicroseconds;
+  if (use.processorMicroseconds - heldSince_ >= kLongestHeldMicroseconds) {
+    flush();
+  } else {
+    flushWhenFull();
+  }
 }
 
 void RecordSender::flush() {
   if (writeAll(pipe_, buffer_) != 0) ::_exit(1);
   buffer_.clear();
+  heldSince_ = -1;
 }
 
 void RecordReplay::take(std::string_view bytes) {

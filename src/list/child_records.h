@@ -24,7 +24,12 @@ struct ReaderUse {
 // small record, gathered and written in blocks. The block is written when it is full, at the
 // end of each run, with each warning and with the result, so that the runs a reader had
 // finished before it failed have reached the lister; a write that fails ends the child (the
-// lister is gone).
+// lister is gone). A reader that reads many files may hold their records instead (hold), so
+// that the lister takes the records of several files at each wake-up: they are then written
+// when the block is full, when the reader flushes (its jobs have run out, or it ends) and once
+// the reader's processor time since the first result it holds reaches kLongestHeld, so that a
+// held result waits for one file more at most, and the lister's wait for it stays well within
+// the file's allowance.
 class RecordSender final : public ListingRecorder {
  public:
   explicit RecordSender(int pipe) : pipe_(pipe) {}
@@ -36,12 +41,25 @@ class RecordSender final : public ListingRecorder {
   // The reading's own result, the last record; a reader that reads many files adds its use.
   void finished(const ArchiveResult& result, const ReaderUse& use = {});
   void flush();
+  // Whether the records of the files read from now on wait with the others (see above).
+  void hold(bool holding) { holding_ = holding; }
+  // Whether any record waits to be written.
+  bool holds() const { return !buffer_.empty(); }
   // Leaves out the next records but the result: those that an earlier reading of the same file
   // sent already, the lister having made them (RecordReplay::records).
   void skip(std::uint64_t records) { toSkip_ = records; }
 
  private:
   static constexpr std::size_t kBlock = std::size_t{16} << 10;
+  static constexpr std::int64_t kLongestHeldMicroseconds = 50'000;
+  // Writes the block at the end of a run or with a warning, unless records are held.
+  void flushUnlessHeld() {
+    if (holding_) {
+      flushWhenFull();
+    } else {
+      flush();
+    }
+  }
   void flushWhenFull() {
     if (buffer_.size() >= kBlock) flush();
   }
@@ -54,6 +72,9 @@ class RecordSender final : public ListingRecorder {
   int pipe_;
   std::string buffer_;
   std::uint64_t toSkip_ = 0;
+  bool holding_ = false;
+  // The reader's processor time at the first result held since the last write; -1 for none.
+  std::int64_t heldSince_ = -1;
 };
 
 // The lister's side: the bytes from the pipe, in pieces of any size, each complete record

@@ -22,8 +22,12 @@ namespace {
 
 // The reader's descriptors: the socket that brings the files at 0, the pipe of its records at 1,
 // the lister's standard error left at 2 (for the sanitizers' reports), and nothing else, so
-// that each file's descriptor lands at 3, the lowest free number, which the filter installed
-// once lets it read. Records go through a pipe, which costs less than the socket.
+// that the files' descriptors land at the lowest free numbers from 3. The filter, installed
+// once before any file comes, lets the reader read the kMostHandedAhead numbers from there: the
+// lister hands no more files than that before their results come, and the reader closes each
+// file before it sends its result, so that every file it is given lies there. A reader taken
+// over through a decoder may then read the files handed after the one it reads, which it is
+// to read anyway. Records go through a pipe, which costs less than the socket.
 constexpr int kSocketSlot = 0;
 constexpr int kRecordSlot = 1;
 constexpr int kFileSlot = 3;
@@ -48,7 +52,10 @@ constexpr int kKeptFreeBytes = 64 << 20;
 
 // The files handed to the reader at once, and what their jobs may take of the socket's buffer
 // (some 200 KiB on Linux, each message with an overhead of its own).
-constexpr std::size_t kMostHandedAhead = 16;
+constexpr std::size_t kMostHandedAhead = kMostJobsAtOnce;
+// The jobs that wait to go while the reader has others: sent together, they cost one call
+// each side, and the reader still has jobs ahead while they are gathered.
+constexpr std::size_t kJobsGathered = 8;
 constexpr std::size_t kMostBytesAhead = 64 << 10;
 constexpr std::size_t kJobOverhead = 1024;
 
@@ -79,6 +86,21 @@ ReaderUse used() {
                                usage.ru_utime.tv_usec + usage.ru_stime.tv_usec};
 }
 
+// The next job. Records held wait while jobs are there to read; once none is, they are
+// written before the reader waits, since the lister may be waiting for them.
+JobReceipt nextJob(JobInbox& inbox, RecordSender& sender, ReaderJob& job, int& file) {
+  if (sender.holds()) {
+    const JobReceipt receipt = inbox.next(job, file, false);
+    if (receipt != JobReceipt::notYet) return receipt;
+    sender.flush();
+  }
+  return inbox.next(job, file);
+}
+
+bool inFileSlots(int file) {
+  return file >= kFileSlot && file < kFileSlot + static_cast<int>(kMostHandedAhead);
+}
+
 // The reader: one file after another until the lister closes its end. A file whose reading
 // throws ends the reader, as it ends a child of its own, after what it had listed is sent.
 [[noreturn]] void serveJobs(JobReading& reading, const ChildLimits& limits, pid_t lister,
@@ -87,7 +109,8 @@ ReaderUse used() {
   if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != lister) ::_exit(0);
   if (!placeDescriptors(socket, records)) ::_exit(kSandboxRefused);
   SandboxDescriptors descriptors;
-  descriptors.readable = {kFileSlot};
+  for (std::size_t slot = 0; slot < kMostHandedAhead; ++slot)
+    descriptors.readable.push_back(kFileSlot + static_cast<int>(slot));
   descriptors.channel = kRecordSlot;
   descriptors.files = kSocketSlot;
   // The runs and messages write nothing themselves, and are made before the filter, which
@@ -102,20 +125,25 @@ ReaderUse used() {
   whenTskLibraryCannotLoad(&askForTheImageLibrary);
   keepFreedMemory();
   if (!enterSandbox(limits, 0, descriptors)) ::_exit(kSandboxRefused);
+  JobInbox inbox(kSocketSlot);
   for (;;) {
     ReaderJob job;
     int file = -1;
-    const JobReceipt receipt = receiveJob(kSocketSlot, job, file);
+    const JobReceipt receipt = nextJob(inbox, sender, job, file);
     if (receipt == JobReceipt::noMore) ::_exit(0);
-    if (receipt != JobReceipt::job || file != kFileSlot) ::_exit(kJobOutOfStep);
+    if (receipt != JobReceipt::job || !inFileSlots(file)) ::_exit(kJobOutOfStep);
+    sender.hold(job.holdRecords);
     sender.skip(job.recordsToSkip);
-    const int status =
-        runGuarded([&] { sender.finished(reading.read(job, file, runs, messages), used()); });
+    // The file is closed before its result can reach the lister, which may then hand another.
+    const int status = runGuarded([&] {
+      const ArchiveResult result = reading.read(job, file, runs, messages);
+      ::close(file);
+      sender.finished(result, used());
+    });
     if (status != 0) {
       sender.flush();
       ::_exit(status);
     }
-    ::close(file);
   }
 }
 
@@ -156,9 +184,25 @@ bool ReaderProcess::start() {
 bool ReaderProcess::readerRuns() {
   if (child_ != 0) return true;
   if (!start()) return false;
-  for (const Handed& handed : handed_)
-    if (!sendJob(socket_.get(), handed.file.get(), handed.job)) break;
+  for (Handed& handed : handed_) handed.sent = false;
+  sendGathered();
   return true;
+}
+
+// Sends the jobs not yet sent, in order, in as few messages as they take; a reader gone is
+// found on collect.
+void ReaderProcess::sendGathered() {
+  std::vector<JobToSend> jobs;
+  for (Handed& handed : handed_) {
+    if (handed.sent) continue;
+    jobs.push_back({handed.file.get(), &handed.job});
+    handed.sent = true;
+    if (jobs.size() == kMostJobsAtOnce) {
+      sendJobs(socket_.get(), jobs);
+      jobs.clear();
+    }
+  }
+  if (!jobs.empty()) sendJobs(socket_.get(), jobs);
 }
 
 std::int64_t ReaderProcess::processorNanoseconds() const {
@@ -236,7 +280,11 @@ bool ReaderProcess::hand(Descriptor& file, const ReaderJob& job, std::uint64_t f
     errno = error;
     return false;
   }
-  sendJob(socket_.get(), handed_.back().file.get(), job);  // a reader gone is found on collect
+  // The jobs are gathered while the reader has others, and sent at the latest when the lister
+  // is to wait for one of them (collect).
+  const auto waiting = static_cast<std::size_t>(std::count_if(
+      handed_.begin(), handed_.end(), [](const Handed& handed) { return !handed.sent; }));
+  if (waiting >= kJobsGathered || waiting == handed_.size()) sendGathered();
   return true;
 }
 
@@ -245,7 +293,7 @@ ChildOutcome ReaderProcess::collect(HeadingRuns& runs, ListMessages& messages) {
   Handed& first = handed_.front();
   const std::string hostPath = first.job.hostPath;
   RecordReplay records(runs, messages);
-  for (bool restarted = false;; restarted = true) {
+  for (bool loaded = false;;) {
     if (!readerRuns()) {
       const int error = errno;
       handed_.pop_front();
@@ -260,6 +308,8 @@ ChildOutcome ReaderProcess::collect(HeadingRuns& runs, ListMessages& messages) {
     Wait wait = records.garbled() ? Wait::garbled : Wait::result;
     std::int64_t before = 0;
     if (wait == Wait::result && !records.result()) {
+      // The lister is to wait: the jobs it gathered go first.
+      sendGathered();
       // The file began when the reader sent the result before it, which the reader says and
       // its clock bounds: a reader that says more cannot lengthen its time.
       const std::int64_t now = processorNanoseconds();
@@ -273,9 +323,19 @@ ChildOutcome ReaderProcess::collect(HeadingRuns& runs, ListMessages& messages) {
       return outcomeOf(records, {}, hostPath, runs, messages);
     }
     ChildEnd ending = stop(before);
-    if (!restarted && wait == Wait::ended && WIFEXITED(ending.status) &&
+    if (!loaded && wait == Wait::ended && WIFEXITED(ending.status) &&
         WEXITSTATUS(ending.status) == kNeedsImageLibrary) {
+      loaded = true;
       reading_.loadImageLibrary();
+      first.job.recordsToSkip = records.records();
+      continue;
+    }
+    // A reader that held records may have lost those of this file and of the files after it,
+    // and may have been reading any of them: they are read again with their records sent as
+    // they are made, so that the fault falls on its own file, what was made of this one left
+    // out. Bytes that no listing holds are not read again: they were replayed up to there.
+    if (first.job.holdRecords && wait != Wait::garbled) {
+      for (Handed& handed : handed_) handed.job.holdRecords = false;
       first.job.recordsToSkip = records.records();
       continue;
     }

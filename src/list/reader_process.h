@@ -39,14 +39,19 @@ class JobReading {
 // error (every other descriptor it inherited closed), installs its limits and filter once, and
 // then takes each file's descriptor over the socket and sends its records back through the pipe.
 // Files may be handed ahead of their turn, and the reader reads them in order while the lister
-// lists. Each file has its own processor time (childSeconds), which the lister measures on the
-// reader's clock while it waits; the address space is the lister's own and the limit's memory,
-// as it was at the fork. A reader that dies, runs out of a limit, is stopped by its filter or
-// sends what no listing holds costs the file it was reading as readInChild says, and is replaced
-// by a fresh one, which gets the files handed after it. A reader that needs The Sleuth Kit's
-// library for a disk image inside a file, and was forked without it, asks for it
-// (JobReading::loadImageLibrary). A reader taken over through a decoder could make up the rows
-// of the files read after it in the same process; it still cannot open, write or start anything.
+// lists; it holds the records of the files it reads while more wait for it (RecordSender::hold),
+// so that one write and one wake-up of the lister serve several files. Each file has its own
+// processor time (childSeconds), which the lister measures on the reader's clock while it waits;
+// the address space is the lister's own and the limit's memory, as it was at the fork. A reader
+// that dies, runs out of a limit, is stopped by its filter or sends what no listing holds costs the
+// file it was reading as readInChild says, and is replaced by a fresh one, which gets the files
+// handed after it. One that held records is replaced by a fresh one that reads the files whose
+// results never came again, sending their records as it makes them, so that the fault falls on the
+// file that made it as above (a file that spins then takes its allowance twice). A reader that
+// needs The Sleuth Kit's library for a disk image inside a file, and was forked without it, asks
+// for it (JobReading::loadImageLibrary). A reader taken over through a decoder could make up the
+// rows of the files read after it in the same process, or of those before it whose records it still
+// held; it still cannot open, write or start anything.
 class ReaderProcess {
  public:
   ReaderProcess(JobReading& reading, const ChildLimits& limits)
@@ -88,9 +93,11 @@ class ReaderProcess {
     Descriptor file;
     ReaderJob job;
     rlim_t seconds;
+    bool sent = false;  // to the reader that runs
   };
   bool start();
   bool readerRuns();
+  void sendGathered();
   std::int64_t processorNanoseconds() const;
   Wait replay(RecordReplay& replay, std::int64_t processorBefore, rlim_t seconds);
   ChildEnd stop(std::int64_t processorBefore);

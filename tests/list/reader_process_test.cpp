@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -40,9 +41,23 @@ void burnSeconds(double seconds) {
   }
 }
 
+// The rows of the first folder of a file whose name begins with LONG beyond its first: more
+// than one block of records, so that a reader that holds records writes some of them before
+// the file's end.
+constexpr int kLongFileRows = 1000;
+
+std::string longRowName(int row) {
+  return "R" + std::to_string(row) + ".TXT";
+}
+
+bool isLong(const std::string& name) {
+  return name.rfind("LONG", 0) == 0;
+}
+
 // Each file's reading: a folder of the file's form holding one row named by the file's first
-// bytes, read from the descriptor the reader was given; then what the test names for the
-// file's path (nothing, a fault, a delay) and a second row, which a fault keeps from coming.
+// bytes, read from the descriptor the reader was given (and, for a long file, many more); then
+// what the test names for the file's path (nothing, a fault, a delay) and a second row, which a
+// fault keeps from coming.
 class ScriptedReading final : public JobReading {
  public:
   explicit ScriptedReading(std::map<std::string, std::function<void()>> steps)
@@ -54,6 +69,8 @@ class ScriptedReading final : public JobReading {
     if (::pread(descriptor, name, sizeof name - 1, 0) <= 0) std::abort();
     runs.enter(job.form);
     runs.row(name, 1000, kDate);
+    if (isLong(name))
+      for (int row = 0; row < kLongFileRows; ++row) runs.row(longRowName(row), row, kDate);
     runs.end();
     const auto step = steps_.find(job.hostPath);
     if (step != steps_.end()) step->second();
@@ -79,6 +96,7 @@ struct Listed {
   std::string messages;
   std::vector<pid_t> readers;  // the reader of each file, in order
   std::vector<bool> stopped;
+  pid_t handedTo = 0;  // the reader the files were handed ahead to
 };
 
 // Lists each path (a file holding its row's name) through one reader, a folder row between
@@ -101,6 +119,7 @@ Listed readAll(ReaderProcess& reader, const std::vector<std::string>& paths, boo
       Descriptor file(memoryFile(nameOf(path)));
       EXPECT_TRUE(reader.mayHandAhead(jobOf(path)));
       EXPECT_TRUE(reader.hand(file, jobOf(path), 0));
+      listed.handedTo = reader.id();
     }
     for (const std::string& path : paths) {
       runs.enter("C:\\D");
@@ -133,6 +152,8 @@ std::string expectedListing(const std::vector<std::string>& names, const std::st
       runs.row("ROW.TXT", 1, kDate);
       runs.enter("C:\\D\\" + name);
       runs.row(name, 1000, kDate);
+      if (isLong(name))
+        for (int row = 0; row < kLongFileRows; ++row) runs.row(longRowName(row), row, kDate);
       runs.end();
       if (name == faulted) continue;
       runs.enter("C:\\D\\" + name + "\\SUB");
@@ -193,6 +214,36 @@ TEST(ReaderProcess, AFaultCostsOnlyItsFileAndTheNextGetsAFreshReader) {
     }
 }
 
+// A reader holds the records of files it reads ahead and writes them in blocks, so that a fault
+// may lose the records of several files, or come after part of a file's records were written.
+// Each file is still listed once and whole, and the fault falls on its own file alone.
+TEST(ReaderProcess, AFaultAfterHeldRecordsCostsOnlyItsFile) {
+  struct Case {
+    std::vector<std::string> names;
+    const char* faulted;
+  };
+  const Case cases[] = {
+      {{"ONE.ZIP", "TWO.ZIP", "BAD.ZIP", "AFTER.ZIP", "LAST.ZIP"}, "BAD.ZIP"},
+      {{"ONE.ZIP", "LONG.ZIP", "BAD.ZIP", "AFTER.ZIP"}, "BAD.ZIP"},
+      {{"ONE.ZIP", "TWO.ZIP", "LONGBAD.ZIP", "AFTER.ZIP"}, "LONGBAD.ZIP"},
+  };
+  for (const Case& c : cases) {
+    const std::string faulted = std::string("/d/") + c.faulted;
+    SCOPED_TRACE(faulted);
+    ScriptedReading reading({{faulted, [] { ::raise(SIGSEGV); }}});
+    std::vector<std::string> paths;
+    for (const std::string& name : c.names) paths.push_back("/d/" + name);
+    ReaderProcess reader(reading, {});
+    const Listed listed = readAll(reader, paths, true);
+    EXPECT_EQ(listed.listing, expectedListing(c.names, c.faulted));
+    EXPECT_EQ(listed.messages,
+              "morvantic-list: stopped reading '" + faulted + "': the reader crashed\n");
+    std::vector<bool> stopped(c.names.size(), false);
+    stopped[std::find(c.names.begin(), c.names.end(), c.faulted) - c.names.begin()] = true;
+    EXPECT_EQ(listed.stopped, stopped);
+  }
+}
+
 // Each file has its own processor time: files that each take less than it list whole however
 // much the reader took before them, and one that spins is stopped at its own allowance.
 TEST(ReaderProcess, EachFileHasItsOwnProcessorTime) {
@@ -224,6 +275,42 @@ TEST(ReaderProcess, ALongJobHandedAheadTakesNothingOfTheNext) {
   EXPECT_EQ(listed.listing, expectedListing({"ONE.ZIP", "LONG.ZIP", "AFTER.ZIP"}, ""));
   EXPECT_EQ(listed.messages, "");
   EXPECT_EQ(listed.readers[0], listed.readers[2]);
+}
+
+// Whether the test has forked its first reader: that reader, forked before, sees false.
+bool firstReaderForked = false;
+
+// A reader replaced while as many files as may be handed ahead wait gets them all at once, each
+// to be read from the descriptor it was given, and they list as they would one after another.
+// The first of them crashes the first reader only.
+TEST(ReaderProcess, TheMostFilesHandedAheadGoToOneFreshReader) {
+  firstReaderForked = false;
+  ScriptedReading reading({{"/d/F0.ZIP", [] {
+                              if (!firstReaderForked) ::raise(SIGSEGV);
+                            }}});
+  ReaderProcess reader(reading, {});
+  const int scratch = memoryFile("");
+  {
+    ListingOutput output(scratch);
+    HeadingRuns runs(output);
+    ListMessages messages(scratch);
+    reader.read(Descriptor(memoryFile("FIRST.ZIP")), {"/d/FIRST.ZIP", "C:\\D\\FIRST.ZIP", {}}, 0,
+                runs, messages);
+  }
+  ::close(scratch);
+  firstReaderForked = true;
+  std::vector<std::string> names;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 16; ++i) {
+    names.push_back("F" + std::to_string(i) + ".ZIP");
+    paths.push_back("/d/" + names.back());
+  }
+  const Listed listed = readAll(reader, paths, true);
+  EXPECT_EQ(listed.listing, expectedListing(names, ""));
+  EXPECT_EQ(listed.messages, "");
+  EXPECT_EQ(listed.stopped, std::vector<bool>(names.size(), false));
+  EXPECT_NE(listed.readers.front(), listed.handedTo);
+  EXPECT_EQ(listed.readers.front(), listed.readers.back());
 }
 
 // A reader forked without The Sleuth Kit's library that meets a disk image inside a file ends;
