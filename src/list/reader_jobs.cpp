@@ -80,8 +80,11 @@ bool sendJobs(int socket, const std::vector<JobToSend>& jobs) {
   rights->cmsg_level = SOL_SOCKET;
   rights->cmsg_type = SCM_RIGHTS;
   rights->cmsg_len = CMSG_LEN(jobs.size() * sizeof(int));
-  for (std::size_t i = 0; i < jobs.size(); ++i)
-    std::memcpy(CMSG_DATA(rights) + i * sizeof(int), &jobs[i].descriptor, sizeof(int));
+  // Gathered first and copied whole: GCC 14 takes a copy into the header's data for each
+  // descriptor, in a loop, for one that may run past its end.
+  int descriptors[kMostJobsAtOnce] = {};
+  for (std::size_t i = 0; i < jobs.size(); ++i) descriptors[i] = jobs[i].descriptor;
+  std::memcpy(CMSG_DATA(rights), descriptors, sizeof descriptors);
   ssize_t sent = 0;
   do {
     sent = ::sendmsg(socket, &header, MSG_NOSIGNAL);
